@@ -1,0 +1,18 @@
+#include "error_box.h"
+
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace glyphane {
+
+void showErrorBox(QWidget* parent, const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                    platform::toQString(withFullStop(message)), QMessageBox::Ok, parent);
+    box.setObjectName("ErrorBox");
+    box.exec();
+}
+
+} // namespace glyphane

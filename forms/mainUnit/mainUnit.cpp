@@ -1,0 +1,164 @@
+#include "mainUnit.h"
+
+#include "ui_mainUnit.h"
+
+#include "forms/error_box.h"
+#include "listing/catalogue.h"
+#include "listing/sample_list.h"
+#include "listing/sample_text.h"
+#include "platform/collation.h"
+#include "platform/font_families.h"
+#include "platform/text.h"
+
+#include <QKeyEvent>
+
+using glyphane::runGuarded;
+using glyphane::platform::toQString;
+using glyphane::platform::toStdString;
+
+namespace {
+
+// The form's fonts are given as character heights in pixels.
+constexpr int FormFontPixels = 12;
+constexpr int SampleBoxFontPixels = 15;
+constexpr int ViewFontPixels = 13;
+// The progress text is repainted at most about 60 times a second.
+constexpr qint64 StatusRepaintMs = 16;
+
+void setPixelHeight(QWidget* widget, int pixels)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
+} // namespace
+
+TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TmainFrm>())
+{
+    ui->setupUi(this);
+    setObjectName("mainFrm");
+    setPixelHeight(this, FormFontPixels);
+    setPixelHeight(ui->SmplEbx, SampleBoxFontPixels);
+    setPixelHeight(ui->MainEdit, ViewFontPixels);
+
+    ui->CoolBar1->addWidget(ui->CoolBar1Band);
+    ui->N2->setSeparator(true);
+
+    // The selection stays visible when the box loses focus.
+    QPalette palette = ui->SmplEbx->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    ui->SmplEbx->setPalette(palette);
+    ui->SmplEbx->installEventFilter(this);
+
+    connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
+    connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
+    connect(ui->fontOpenMnu, &QAction::triggered, this, &TmainFrm::fontOpenMnuClick);
+    connect(ui->ExitMnu, &QAction::triggered, this, &TmainFrm::ExitMnuClick);
+    connect(ui->InAlphabetMnu, &QAction::triggered, this, &TmainFrm::InAlphabetMnuClick);
+    connect(ui->InKatakanaMnu, &QAction::triggered, this, &TmainFrm::InKatakanaMnuClick);
+    connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
+
+    FormCreate();
+}
+
+TmainFrm::~TmainFrm()
+{
+    FormDestroy();
+}
+
+// Errors here leave the constructor; the entry shows them.
+void TmainFrm::FormCreate()
+{
+    namespace platform = glyphane::platform;
+    const auto families = platform::installedFontFamilies();
+    FontLst = glyphane::buildCatalogue(platform::screenFontNames(families),
+                                       platform::caseInsensitiveCollation());
+}
+
+void TmainFrm::FormShow()
+{
+    ui->SmplEbx->setFocus();
+}
+
+void TmainFrm::FormDestroy()
+{
+    FontLst.clear();
+}
+
+void TmainFrm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TmainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->SmplEbx && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        SmplEbxKeyDown(key->key(), key->modifiers());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TmainFrm::SmplEbxKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
+{
+    // Either Enter key, whatever the modifiers; the key still reaches the box.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        NewMnuClick();
+}
+
+void TmainFrm::NewMnuClick()
+{
+    runGuarded(this, [this] {
+        if (ui->SmplEbx->text().isEmpty()) {
+            ui->SmplEbx->setText(toQString(glyphane::DefSmplStr));
+            ui->SmplEbx->repaint();
+        }
+        SmplStr = toStdString(ui->SmplEbx->text());
+        statusRepaint_.invalidate();
+        glyphane::listSamples(*ui->MainEdit, FontLst, SmplStr,
+                              [this](const std::string& text) { showStatus(text); });
+    });
+}
+
+void TmainFrm::showStatus(const std::string& text)
+{
+    ui->StatusBar1->showMessage(toQString(text));
+    // The list runs without returning to the event loop, so the progress is
+    // painted here, but not for every font of a long list.
+    if (!statusRepaint_.isValid() || statusRepaint_.elapsed() >= StatusRepaintMs
+        || text == glyphane::ListDoneText) {
+        ui->StatusBar1->repaint();
+        statusRepaint_.start();
+    }
+}
+
+void TmainFrm::SaveAsMnuClick()
+{
+}
+
+void TmainFrm::fontOpenMnuClick()
+{
+}
+
+void TmainFrm::AboutMnuClick()
+{
+}
+
+void TmainFrm::ExitMnuClick()
+{
+    close();
+}
+
+void TmainFrm::InAlphabetMnuClick()
+{
+    ui->SmplEbx->setText(toQString(glyphane::AlphabetPreset));
+}
+
+void TmainFrm::InKatakanaMnuClick()
+{
+    ui->SmplEbx->setText(toQString(glyphane::KatakanaPreset));
+}

@@ -1,0 +1,143 @@
+#include "font_families.h"
+
+#include "listing/catalogue.h"
+#include "listing/error.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cctype>
+#include <memory>
+#include <unordered_map>
+
+namespace glyphane::platform {
+
+namespace {
+
+struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
+struct ObjectSetDeleter { void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); } };
+struct FontSetDeleter { void operator()(FcFontSet* s) const { FcFontSetDestroy(s); } };
+struct StrSetDeleter { void operator()(FcStrSet* s) const { FcStrSetDestroy(s); } };
+
+std::string fcString(const FcChar8* s)
+{
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+// The user's languages as fontconfig derives them from FC_LANG, LC_ALL,
+// LC_CTYPE and LANG, most preferred first.
+std::vector<std::string> userLanguages()
+{
+    std::vector<std::string> langs;
+    std::unique_ptr<FcStrSet, StrSetDeleter> set(FcGetDefaultLangs());
+    if (!set)
+        return langs;
+    FcStrList* list = FcStrListCreate(set.get());
+    if (!list)
+        return langs;
+    while (FcChar8* lang = FcStrListNext(list))
+        langs.push_back(fcString(lang));
+    FcStrListDone(list);
+    return langs;
+}
+
+// "ja" and "ja-jp" are the same language; "zh-tw" and "zh-cn" too.
+bool sameLanguage(const std::string& a, const std::string& b)
+{
+    auto primary = [](const std::string& tag) {
+        std::string p = tag.substr(0, tag.find_first_of("-_"));
+        for (auto& c : p)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return p;
+    };
+    return primary(a) == primary(b);
+}
+
+// Picks the family name in the first user language that the font names itself
+// in, else the English name, else the first.
+std::string preferredName(FcPattern* font, const std::vector<std::string>& userLangs)
+{
+    std::vector<std::pair<std::string, std::string>> names; // (name, lang)
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+        FcChar8* lang = nullptr;
+        FcPatternGetString(font, FC_FAMILYLANG, i, &lang);
+        names.emplace_back(fcString(value), fcString(lang));
+    }
+    if (names.empty())
+        return {};
+    auto find = [&](const std::string& want) -> const std::string* {
+        for (const auto& [name, lang] : names)
+            if (!lang.empty() && sameLanguage(lang, want))
+                return &name;
+        return nullptr;
+    };
+    for (const auto& want : userLangs)
+        if (const auto* name = find(want))
+            return *name;
+    if (const auto* name = find("en"))
+        return *name;
+    return names.front().first;
+}
+
+bool coversCjk(FcPattern* font)
+{
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch || !langs)
+        return false;
+    for (const char* lang : {"ja", "zh", "ko"})
+        if (FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang)) != FcLangDifferentLang)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<FontFamily> installedFontFamilies()
+{
+    if (!FcInit())
+        throw Error("フォントの一覧を取得できません");
+
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!pattern || !objects || !fonts)
+        throw Error("フォントの一覧を取得できません");
+
+    const std::vector<std::string> userLangs = userLanguages();
+    std::vector<FontFamily> families;
+    std::unordered_map<std::string, std::size_t> byName;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        std::string name = preferredName(font, userLangs);
+        if (name.empty())
+            continue;
+        const bool cjk = coversCjk(font);
+        auto [it, added] = byName.try_emplace(name, families.size());
+        if (added) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetString(font, FC_FILE, 0, &file);
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            families.push_back({std::move(name), fcString(file), index, cjk});
+        } else if (cjk) {
+            families[it->second].coversCjk = true;
+        }
+    }
+    return families;
+}
+
+std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)
+{
+    std::vector<std::string> names;
+    names.reserve(families.size() * 2);
+    for (const auto& family : families) {
+        names.push_back(family.name);
+        if (family.coversCjk)
+            names.push_back(verticalName(family.name));
+    }
+    return names;
+}
+
+} // namespace glyphane::platform

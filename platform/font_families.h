@@ -1,0 +1,23 @@
+#pragma once
+// The installed font families, read from fontconfig.
+#include <string>
+#include <vector>
+
+namespace glyphane::platform {
+
+struct FontFamily {
+    std::string name;      // in the user's language where the font has one
+    std::string file;      // one face of the family, for drawing it directly
+    int faceIndex = 0;
+    bool coversCjk = false; // some face covers Japanese, Chinese or Korean
+};
+
+// Every family once, in fontconfig's order. Throws Error when fontconfig cannot
+// be initialised.
+std::vector<FontFamily> installedFontFamilies();
+
+// The names the screen font list is built from: each family, followed by its
+// "@" vertical-writing twin when it covers Japanese, Chinese or Korean.
+std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families);
+
+} // namespace glyphane::platform
