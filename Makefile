@@ -21,7 +21,8 @@ test: build
 	@ctest --preset $(PRESET)
 
 screenshot: build
-	@bash tests/real_window.sh $(BUILD_DIR)/program/glyphane docs/screenshot.png
+	@mkdir -p docs
+	@LANG=ja_JP.UTF-8 bash tests/real_window.sh $(BUILD_DIR)/program/glyphane docs/screenshot.png "Glyphane かなカナ 漢字 123"
 
 clean:
 	rm -rf build

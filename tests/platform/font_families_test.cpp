@@ -1,0 +1,104 @@
+// Runs against a private fontconfig configuration that lists only the fixture
+// fonts and the IPA Gothic fonts; ctest runs it once under LANG=C and once under
+// LANG=ja_JP.UTF-8.
+#include "listing/catalogue.h"
+#include "platform/collation.h"
+#include "platform/font_families.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+using namespace glyphane;
+
+namespace {
+
+bool japanese()
+{
+    const char* lang = std::getenv("LANG");
+    return lang && std::string(lang).rfind("ja", 0) == 0;
+}
+
+const platform::FontFamily* findFamily(const std::vector<platform::FontFamily>& families, const std::string& name)
+{
+    auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.name == name; });
+    return it == families.end() ? nullptr : &*it;
+}
+
+TEST(FontFamilies, NamesInTheUserLanguageWithFileAndCjkCoverage)
+{
+    const auto families = platform::installedFontFamilies();
+    const std::string gothic = japanese() ? "IPAゴシック" : "IPAGothic";
+    const std::string pgothic = japanese() ? "IPA Pゴシック" : "IPAPGothic";
+    const std::string fixture = japanese() ? "フィクスチャ" : "Fixture Sans";
+
+    std::vector<std::string> names;
+    for (const auto& f : families)
+        names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{gothic, pgothic, fixture, "<b>Bold & \"Quoted\"</b>", "a@b", "@Leading"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    const auto* ipa = findFamily(families, gothic);
+    ASSERT_NE(ipa, nullptr);
+    EXPECT_TRUE(ipa->coversCjk);
+    EXPECT_TRUE(ipa->file.ends_with("/ipag.ttf")) << ipa->file;
+    const auto* latin = findFamily(families, fixture);
+    ASSERT_NE(latin, nullptr);
+    EXPECT_FALSE(latin->coversCjk);
+    EXPECT_TRUE(latin->file.ends_with(".ttf"));
+}
+
+TEST(FontFamilies, ScreenNamesGiveCjkFamiliesAVerticalTwin)
+{
+    const auto names = platform::screenFontNames(platform::installedFontFamilies());
+    const std::string gothic = japanese() ? "IPAゴシック" : "IPAGothic";
+    const std::string fixture = japanese() ? "フィクスチャ" : "Fixture Sans";
+    auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    EXPECT_TRUE(has(gothic));
+    EXPECT_TRUE(has("@" + gothic));
+    EXPECT_TRUE(has(fixture));
+    EXPECT_FALSE(has("@" + fixture));
+    // A font whose own name begins with "@" is not a twin, but is named as it is.
+    EXPECT_TRUE(has("@Leading"));
+}
+
+TEST(FontFamilies, CatalogueHoldsDefaultOnceAndIsSortedByTheUserCollation)
+{
+    const auto collate = platform::caseInsensitiveCollation();
+    const StringList catalogue =
+        buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()), collate);
+    EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), "Default"), 1);
+    EXPECT_TRUE(std::is_sorted(catalogue.begin(), catalogue.end(),
+                               [&](const auto& a, const auto& b) { return collate(a, b) < 0; }));
+    EXPECT_EQ(catalogue.count(), 6u + 1u + 2u); // families, "Default", two twins
+}
+
+struct CollationCase {
+    const char* locale;
+    std::vector<std::string> names;
+    std::vector<std::string> sorted;
+};
+
+TEST(Collation, CaseInsensitiveInAPinnedLocale)
+{
+    const std::vector<CollationCase> cases{
+        {"en_US", {"beta", "Alpha", "Gamma", "alpha2", "Default"}, {"Alpha", "alpha2", "beta", "Default", "Gamma"}},
+        // Latin before kana before kanji, as Japanese users expect.
+        {"ja_JP", {"明朝", "Gothic", "ゴシック", "arial"}, {"arial", "Gothic", "ゴシック", "明朝"}},
+    };
+    for (const auto& c : cases) {
+        const auto collate = platform::caseInsensitiveCollation(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(collate("ARIAL", "arial"), 0) << c.locale;
+        auto names = c.names;
+        std::sort(names.begin(), names.end(), [&](const auto& a, const auto& b) { return collate(a, b) < 0; });
+        EXPECT_EQ(names, c.sorted) << c.locale;
+    }
+}
+
+} // namespace
