@@ -4,13 +4,21 @@
 
 #include "forms/error_box.h"
 #include "listing/catalogue.h"
+#include "listing/html_document.h"
 #include "listing/sample_list.h"
 #include "listing/sample_text.h"
 #include "platform/collation.h"
+#include "platform/files.h"
 #include "platform/font_families.h"
 #include "platform/text.h"
+#include "shell/fonts_folder.h"
+#include "shell/special_folders.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 using glyphane::runGuarded;
 using glyphane::platform::toQString;
@@ -51,6 +59,17 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ui->SmplEbx->setPalette(palette);
     ui->SmplEbx->installEventFilter(this);
+
+    // Qt's own dialog, so that it behaves the same on every desktop. The filter's
+    // description is shown as it is; its patterns are *.html and *.htm.
+    SaveDlg = new QFileDialog(this);
+    SaveDlg->setObjectName("SaveDlg");
+    SaveDlg->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDlg->setFileMode(QFileDialog::AnyFile);
+    SaveDlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
+                        | QFileDialog::HideNameFilterDetails);
+    SaveDlg->setDefaultSuffix(QStringLiteral("html"));
+    SaveDlg->setNameFilter(QStringLiteral("HTMLファイル (*.html) (*.html *.htm)"));
 
     connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
     connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
@@ -138,10 +157,50 @@ void TmainFrm::showStatus(const std::string& text)
 
 void TmainFrm::SaveAsMnuClick()
 {
+    runGuarded(this, [this] {
+        SmplStr = toStdString(ui->SmplEbx->text());
+        const std::string desktop = glyphane::GetDesktopDir(winId());
+        if (!desktop.empty())
+            SaveDlg->setDirectory(toQString(desktop));
+        // The dialog starts on the desktop every time, with the last file name.
+        SaveDlg->selectFile(QFileInfo(saveFileName_).fileName());
+        if (SaveDlg->exec() != QDialog::Accepted || SaveDlg->selectedFiles().isEmpty())
+            return;
+        saveFileName_ = SaveDlg->selectedFiles().first();
+        HtmlListOut(toStdString(saveFileName_));
+        showMessage(glyphane::ExportDoneText);
+    });
+}
+
+bool TmainFrm::HtmlListOut(std::string fileName)
+{
+    namespace platform = glyphane::platform;
+    SmplStr = glyphane::exportSample(SmplStr);
+    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr);
+
+    // The working directory moves to the program's folder, but the templates are
+    // read by full path so that a failed move cannot pick up other files.
+    const std::string folder = platform::programFolder();
+    platform::setCurrentFolder(folder);
+    glyphane::StringList head;
+    glyphane::StringList foot;
+    head.loadFromFile(folder + "/" + glyphane::DefHeadName, glyphane::DefHeadName);
+    foot.loadFromFile(folder + "/" + glyphane::DefFootName, glyphane::DefFootName);
+
+    platform::writeFileAtomically(fileName, glyphane::documentText(head, table, foot));
+    return true;
+}
+
+void TmainFrm::showMessage(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), toQString(text), QMessageBox::Ok, this);
+    box.setObjectName("MessageBox");
+    box.exec();
 }
 
 void TmainFrm::fontOpenMnuClick()
 {
+    runGuarded(this, [this] { glyphane::openFontsFolder(winId()); });
 }
 
 void TmainFrm::AboutMnuClick()

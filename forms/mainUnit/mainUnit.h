@@ -46,10 +46,14 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    bool HtmlListOut(std::string fileName);
     void showStatus(const std::string& text);
+    void showMessage(const std::string& text);
 
     std::unique_ptr<Ui::TmainFrm> ui;
     glyphane::StringList FontLst;
     std::string SmplStr;
+    QFileDialog* SaveDlg = nullptr; // owned by the form
+    QString saveFileName_ = QStringLiteral("SmplList.html");
     QElapsedTimer statusRepaint_;
 };

@@ -1,0 +1,137 @@
+#include "html_document.h"
+
+#include "catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace glyphane {
+
+std::string escapeHtml(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool isNameStart(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+bool isNameChar(unsigned char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-';
+}
+
+// A CSS identifier: an optional "-", then a name-start character, then name
+// characters ("--" starts custom idents, which are not family names).
+bool isIdentifier(std::string_view word)
+{
+    std::size_t i = 0;
+    if (i < word.size() && word[i] == '-')
+        ++i;
+    if (i >= word.size() || !isNameStart(static_cast<unsigned char>(word[i])))
+        return false;
+    return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(i), word.end(),
+                       [](char c) { return isNameChar(static_cast<unsigned char>(c)); });
+}
+
+// Keywords that CSS reads as something other than a family of that name.
+bool isReservedKeyword(std::string_view word)
+{
+    static constexpr std::array<std::string_view, 19> keywords{
+        "inherit", "initial", "unset", "revert", "revert-layer", "default", "serif", "sans-serif",
+        "cursive", "fantasy", "monospace", "system-ui", "math", "emoji", "fangsong",
+        "ui-serif", "ui-sans-serif", "ui-monospace", "ui-rounded"};
+    std::string lower(word);
+    for (auto& c : lower)
+        c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    return std::find(keywords.begin(), keywords.end(), lower) != keywords.end();
+}
+
+// CSS reads the name unquoted as that family: identifiers separated by single
+// spaces, and not a lone keyword.
+bool readsUnquoted(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::size_t start = 0;
+    std::size_t words = 0;
+    while (true) {
+        const std::size_t space = name.find(' ', start);
+        const std::string_view word(name.data() + start, (space == std::string::npos ? name.size() : space) - start);
+        if (!isIdentifier(word))
+            return false;
+        ++words;
+        if (space == std::string::npos)
+            break;
+        start = space + 1;
+    }
+    return words > 1 || !isReservedKeyword(name);
+}
+
+} // namespace
+
+std::string cssFontFamily(const std::string& name)
+{
+    if (readsUnquoted(name))
+        return name;
+    std::string out = "'";
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\%x ", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    out += "'";
+    return out;
+}
+
+std::string rowLine(const std::string& name, const std::string& sample)
+{
+    return "<TR><TD nowrap>" + escapeHtml(name)
+           + "</TD><TD><font style=\"font-size: x-large; font-family:" + escapeHtml(cssFontFamily(name))
+           + "\">" + sample + "</TD></TR>";
+}
+
+StringList tableLines(const StringList& catalogue, const std::string& sample)
+{
+    StringList table;
+    table.add(TableStartLine);
+    for (const auto& name : catalogue)
+        if (!isVerticalName(name))
+            table.add(rowLine(name, sample));
+    table.add(TableEndLine);
+    return table;
+}
+
+std::string documentText(const StringList& head, const StringList& table, const StringList& foot)
+{
+    StringList document;
+    document.setText(head.text() + table.text() + foot.text());
+    return document.text();
+}
+
+} // namespace glyphane
