@@ -1,6 +1,6 @@
 // The main window driven with real key events on the offscreen platform, with a
 // font catalogue made of the fixture fonts.
-#include "forms/mainUnit/mainUnit.h"
+#include "window_fixture.h"
 #include "listing/catalogue.h"
 #include "listing/sample_text.h"
 #include "platform/rich_view.h"
@@ -24,22 +24,8 @@ using Line = SampleView::Line;
 
 namespace {
 
-class MainWindow : public testing::Test {
+class MainWindow : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<TmainFrm>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        box = window->findChild<QLineEdit*>("SmplEbx");
-        view = window->findChild<platform::RichView*>("MainEdit");
-        status = window->findChild<QStatusBar*>("StatusBar1");
-        ASSERT_TRUE(box && view && status);
-    }
-
-    QAction* action(const char* name) { return window->findChild<QAction*>(name); }
-
     // What the view must hold after a run with `sample`.
     std::vector<Line> expectedLines(const std::string& sample) const
     {
@@ -54,10 +40,6 @@ protected:
         return lines;
     }
 
-    std::unique_ptr<TmainFrm> window;
-    QLineEdit* box = nullptr;
-    platform::RichView* view = nullptr;
-    QStatusBar* status = nullptr;
 };
 
 TEST_F(MainWindow, FocusStartsInTheSampleBox)

@@ -1,0 +1,65 @@
+#pragma once
+// A shown main window with its components found by object name, and a helper
+// that acts on modal dialogs as they open.
+#include "forms/mainUnit/mainUnit.h"
+#include "platform/rich_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<TmainFrm>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        box = window->findChild<QLineEdit*>("SmplEbx");
+        view = window->findChild<glyphane::platform::RichView*>("MainEdit");
+        status = window->findChild<QStatusBar*>("StatusBar1");
+        ASSERT_TRUE(box && view && status);
+    }
+
+    QAction* action(const char* name) { return window->findChild<QAction*>(name); }
+
+    std::unique_ptr<TmainFrm> window;
+    QLineEdit* box = nullptr;
+    glyphane::platform::RichView* view = nullptr;
+    QStatusBar* status = nullptr;
+};
+
+// Watches for a modal widget with the given object name; when it is shown, runs
+// `act` on it once. Used to answer dialogs that block inside a handler.
+class ModalWatcher : public QObject {
+public:
+    ModalWatcher(const QString& objectName, std::function<void(QWidget*)> act)
+        : name_(objectName), act_(std::move(act))
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == name_ && modal->isVisible()) {
+                timer_.stop();
+                ++seen;
+                act_(modal);
+            }
+        });
+        timer_.start();
+    }
+    int seen = 0;
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+};
