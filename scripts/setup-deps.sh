@@ -13,6 +13,8 @@ packages=(
   # tests: real-window run, fixture fonts, desktop-file and metainfo checks, browser engine
   xvfb xdotool x11-utils imagemagick python3-fonttools
   desktop-file-utils appstream chromium
+  # icons: PNG sizes drawn from the SVG by scripts/render-icons.sh
+  librsvg2-bin
 )
 
 missing=()

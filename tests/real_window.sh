@@ -3,6 +3,8 @@
 # window titled "Glyphane", types a sample, presses Enter, saves a screenshot of
 # the window, closes it through its menu (Alt+O, X) and checks the exit code.
 #   real_window.sh PROGRAM SCREENSHOT.png [SAMPLE]
+# With EXPORT_TO set to a path, it also exports through F4, typing that path into
+# the save dialog and closing the completion message with Enter.
 set -euo pipefail
 program=$1
 screenshot=$2
@@ -54,6 +56,28 @@ echo "pixels changed by the list: $changed"
 if [ "${changed%%.*}" -lt 1000 ] 2>/dev/null; then
   echo "the window did not change after Enter"
   exit 1
+fi
+
+if [ -n "${EXPORT_TO:-}" ]; then
+  xdotool key F4
+  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$' | head -n1)
+  [ -n "$dialog" ] || { echo "the save dialog did not open"; exit 1; }
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  xdotool key ctrl+a
+  LC_ALL=C.UTF-8 xdotool type --delay 20 "$EXPORT_TO"
+  xdotool key Return
+  for _ in $(seq 100); do
+    [ -f "$EXPORT_TO" ] && break
+    sleep 0.1
+  done
+  [ -f "$EXPORT_TO" ] || { echo "the export wrote no file"; cat "$work/app.log"; exit 1; }
+  done_box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Glyphane$' | grep -v "^$window\$" | head -n1)
+  [ -n "$done_box" ] || { echo "no completion message"; exit 1; }
+  xdotool windowfocus --sync "$done_box"
+  xdotool key Return
+  sleep 0.5
+  xdotool windowfocus --sync "$window"
 fi
 
 xdotool key alt+o

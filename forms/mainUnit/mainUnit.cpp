@@ -2,6 +2,8 @@
 
 #include "ui_mainUnit.h"
 
+#include "forms/about/about.h"
+#include "forms/app_icon.h"
 #include "forms/error_box.h"
 #include "listing/catalogue.h"
 #include "listing/html_document.h"
@@ -46,6 +48,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
 {
     ui->setupUi(this);
     setObjectName("mainFrm");
+    setWindowIcon(applicationIcon());
     setPixelHeight(this, FormFontPixels);
     setPixelHeight(ui->SmplEbx, SampleBoxFontPixels);
     setPixelHeight(ui->MainEdit, ViewFontPixels);
@@ -205,6 +208,10 @@ void TmainFrm::fontOpenMnuClick()
 
 void TmainFrm::AboutMnuClick()
 {
+    runGuarded(this, [this] {
+        TAboutBox AboutBox(this);
+        AboutBox.exec();
+    });
 }
 
 void TmainFrm::ExitMnuClick()
