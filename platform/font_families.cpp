@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
@@ -90,6 +91,20 @@ bool coversCjk(FcPattern* font)
     return false;
 }
 
+// How far a face is from the family's plain style: upright, normal width and
+// weight. Fonts that do not say count as plain.
+int distanceFromRegular(FcPattern* font)
+{
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+    return std::abs(weight - FC_WEIGHT_REGULAR) + 4 * std::abs(slant - FC_SLANT_ROMAN)
+           + std::abs(width - FC_WIDTH_NORMAL);
+}
+
 } // namespace
 
 std::vector<FontFamily> installedFontFamilies()
@@ -99,7 +114,7 @@ std::vector<FontFamily> installedFontFamilies()
 
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
         FcFontList(nullptr, pattern.get(), objects.get()));
     if (!pattern || !objects || !fonts)
@@ -108,24 +123,43 @@ std::vector<FontFamily> installedFontFamilies()
     const std::vector<std::string> userLangs = userLanguages();
     std::vector<FontFamily> families;
     std::unordered_map<std::string, std::size_t> byName;
+    std::vector<int> regularity;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         std::string name = preferredName(font, userLangs);
         if (name.empty())
             continue;
         const bool cjk = coversCjk(font);
+        const int distance = distanceFromRegular(font);
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcPatternGetString(font, FC_FILE, 0, &file);
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
         auto [it, added] = byName.try_emplace(name, families.size());
         if (added) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            FcPatternGetString(font, FC_FILE, 0, &file);
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
             families.push_back({std::move(name), fcString(file), index, cjk});
-        } else if (cjk) {
-            families[it->second].coversCjk = true;
+            regularity.push_back(distance);
+            continue;
+        }
+        FontFamily& family = families[it->second];
+        family.coversCjk = family.coversCjk || cjk;
+        // Samples are drawn from the family's regular face where it has one.
+        if (distance < regularity[it->second]) {
+            family.file = fcString(file);
+            family.faceIndex = index;
+            regularity[it->second] = distance;
         }
     }
     return families;
+}
+
+std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families)
+{
+    std::unordered_map<std::string, FontFile> files;
+    files.reserve(families.size());
+    for (const auto& family : families)
+        files.emplace(family.name, FontFile{family.file, family.faceIndex});
+    return files;
 }
 
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)

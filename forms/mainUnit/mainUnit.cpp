@@ -97,6 +97,8 @@ void TmainFrm::FormCreate()
     const auto families = platform::installedFontFamilies();
     FontLst = glyphane::buildCatalogue(platform::screenFontNames(families),
                                        platform::caseInsensitiveCollation());
+    // The view draws each sample from its family's own file.
+    ui->MainEdit->setFontFiles(platform::fontFilesByName(families));
 }
 
 void TmainFrm::FormShow()

@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 #include "listing/catalogue.h"
 #include "listing/sample_text.h"
-#include "platform/rich_view.h"
+#include "platform/font_list_view.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -145,17 +145,20 @@ TEST_F(MainWindow, ViewIsReadOnlyAndShowsNamesAsText)
     EXPECT_TRUE(view->toPlainText().contains("<b>Bold & \"Quoted\"</b>"));
 }
 
-// Lines whose bytes are not UTF-8 still go in, as text with replacement marks.
-TEST(RichViewLines, BytesThatAreNotUtf8AreShownNotFatal)
+// Lines whose bytes are not UTF-8 are kept as they are and painted with
+// replacement marks, never fatal.
+TEST(FontListViewLines, BytesThatAreNotUtf8AreKeptAndPainted)
 {
-    platform::RichView view;
-    view.clear();
+    platform::FontListView view;
+    view.resize(300, 200);
     view.setInsertionFaceName("Bad \xff\xfe Face");
     view.appendLine("name \xc3\x28 end");
     const auto lines = view.lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "name \xef\xbf\xbd( end");
-    EXPECT_EQ(lines[0].face, "Bad \xef\xbf\xbd\xef\xbf\xbd Face");
+    EXPECT_EQ(lines[0].text, "name \xc3\x28 end");
+    EXPECT_EQ(lines[0].face, "Bad \xff\xfe Face");
+    EXPECT_FALSE(view.grab().isNull());
+    EXPECT_EQ(view.toPlainText(), QString::fromUtf8("name \xef\xbf\xbd( end\n"));
 }
 
 // Run with a fontconfig configuration that lists no fonts at all.
@@ -164,7 +167,7 @@ TEST(NoFonts, ListStillHoldsDefault)
     TmainFrm window;
     EXPECT_EQ(window.fontList().lines(), std::vector<std::string>{"Default"});
     window.findChild<QAction*>("NewMnu")->trigger();
-    const auto lines = window.findChild<platform::RichView*>("MainEdit")->lines();
+    const auto lines = window.findChild<platform::FontListView*>("MainEdit")->lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], (Line{"Default", "MS UI Gothic", 10}));
     EXPECT_EQ(lines[1], (Line{DefSmplStr, "Default", 22}));

@@ -1,0 +1,164 @@
+// The sample view: drawing with one font file alone, scrolling, selection and
+// copying, reflow, and bounded caches. Runs with the fixture fonts.
+#include "window_fixture.h"
+
+#include "listing/catalogue.h"
+#include "platform/font_families.h"
+#include "platform/font_files.h"
+#include "platform/text.h"
+
+#include <QClipboard>
+#include <QScrollBar>
+
+using namespace glyphane;
+using glyphane::platform::toQString;
+
+namespace {
+
+platform::FontFile fileOf(const std::string& family)
+{
+    const auto files = platform::fontFilesByName(platform::installedFontFamilies());
+    auto it = files.find(family);
+    return it == files.end() ? platform::FontFile{} : it->second;
+}
+
+TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
+{
+    platform::FontFiles fonts;
+    const auto latin = fonts.shape(fileOf("Fixture Sans"), "Ab かな", 20);
+    ASSERT_TRUE(latin.loaded);
+    ASSERT_EQ(latin.glyphs.size(), 5u);
+    EXPECT_NE(latin.glyphs[0].id, 0u);
+    EXPECT_NE(latin.glyphs[1].id, 0u);
+    EXPECT_EQ(latin.glyphs[3].id, 0u) << "kana must show the font's missing-glyph mark";
+    EXPECT_EQ(latin.glyphs[4].id, 0u);
+    EXPECT_EQ(latin.glyphs[3].cluster, 3u);
+
+    const auto japanese = fonts.shape(fileOf("IPAGothic"), "かな", 20);
+    ASSERT_TRUE(japanese.loaded);
+    ASSERT_EQ(japanese.glyphs.size(), 2u);
+    EXPECT_NE(japanese.glyphs[0].id, 0u);
+    EXPECT_GT(japanese.glyphs[1].x, 0.f);
+}
+
+TEST(FontFiles, UnreadableFileIsReportedNotFatal)
+{
+    platform::FontFiles fonts;
+    EXPECT_FALSE(fonts.shape({"/nonexistent/font.ttf", 0}, "abc", 20).loaded);
+    EXPECT_FALSE(fonts.shape({"/etc/hostname", 0}, "abc", 20).loaded);
+    EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20), nullptr);
+}
+
+class View : public MainWindowTest {
+protected:
+    void listWith(const char* sample)
+    {
+        QTest::keyClicks(box, sample);
+        QTest::keyClick(box, Qt::Key_Return);
+        view->viewport()->repaint();
+    }
+    QScrollBar* bar() { return view->verticalScrollBar(); }
+};
+
+TEST_F(View, KeysScrollALineOrAPageAtATime)
+{
+    window->resize(443, 200);
+    listWith("abc");
+    ASSERT_GT(bar()->maximum(), 3);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->firstVisibleLine(), 1);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->firstVisibleLine(), 1 + bar()->pageStep());
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum() - 1);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->firstVisibleLine(), 0);
+}
+
+TEST_F(View, LastPositionShowsTheLastLinesFillingTheView)
+{
+    window->resize(443, 200);
+    listWith("abc");
+    bar()->setValue(bar()->maximum());
+    const int before = bar()->maximum();
+    window->resize(443, 400);
+    view->viewport()->repaint();
+    EXPECT_LT(bar()->maximum(), before) << "a taller view needs fewer positions";
+}
+
+TEST_F(View, LongSampleReflowsWithTheWidth)
+{
+    listWith("Sphinx of black quartz judge my vow Sphinx of black quartz judge my vow");
+    window->resize(1200, 300);
+    view->viewport()->repaint();
+    const int wide = bar()->maximum();
+    window->resize(250, 300);
+    view->viewport()->repaint();
+    EXPECT_GT(bar()->maximum(), wide) << "wrapped lines are taller, so fewer fit";
+}
+
+TEST_F(View, SelectAllAndCopyGiveNameSampleAndEmptyLinePerFont)
+{
+    listWith("abc");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (const auto& name : window->fontList())
+        if (!isVerticalName(name))
+            expected += toQString(name) + "\nabc\n\n";
+    expected.chop(1); // no break after the last line
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+}
+
+TEST_F(View, MouseDragAndShiftKeysSelect)
+{
+    window->resize(600, 400);
+    listWith("abc");
+    const std::string first = view->lines()[0].text;
+    // Drag from the start of the first line to the left edge of the second.
+    const QPoint start(0, 2);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 25), view->viewport()->mapToGlobal(QPointF(0, 25)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(0, 25));
+    EXPECT_EQ(view->selectedText(), toQString(first) + "\n");
+
+    // Shift+Down from there takes in the next line; Shift+End the rest of it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), toQString(first) + "\nabc\n");
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view->selectedText(), toQString(first) + "\nabc\n\n" + toQString(view->lines()[3].text));
+}
+
+// The many-fonts fixture lists more families than the caches may hold.
+TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
+{
+    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
+        GTEST_SKIP() << "runs with the many-fonts fixture";
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<platform::FontListView*>("MainEdit");
+    window.findChild<QAction*>("NewMnu")->trigger();
+    view->viewport()->repaint();
+    ASSERT_GT(window.fontList().count(), platform::FontFiles::MaxOpenFaces * 2);
+    std::size_t mostFaces = 0;
+    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+        mostFaces = std::max(mostFaces, view->fontFiles().openFaces());
+        EXPECT_LE(view->fontFiles().cachedGlyphBytes(), platform::FontFiles::MaxGlyphBytes);
+    }
+    EXPECT_GT(mostFaces, 0u);
+    EXPECT_LE(mostFaces, platform::FontFiles::MaxOpenFaces);
+}
+
+} // namespace
