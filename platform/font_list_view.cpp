@@ -80,6 +80,12 @@ void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
     invalidateLayouts();
 }
 
+void FontListView::setInterfaceFamily(const QString& family)
+{
+    interfaceFamily_ = family;
+    invalidateLayouts();
+}
+
 void FontListView::clear()
 {
     lines_.clear();
@@ -165,6 +171,8 @@ double FontListView::pixelsFor(int points) const
 QFont FontListView::qtFont(int points) const
 {
     QFont f = font();
+    if (!interfaceFamily_.isEmpty())
+        f.setFamilies(QStringList() << interfaceFamily_ << f.family());
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsFor(points)))));
     return f;
 }

@@ -31,6 +31,9 @@ public:
 
     // Where each family's font file is; faces not named here use the view's font.
     void setFontFiles(std::unordered_map<std::string, FontFile> files);
+    // An installed family that lines in the view's own font are drawn with first,
+    // ahead of the view's face name (which the system may not have).
+    void setInterfaceFamily(const QString& family);
 
     void clear() override;
     std::string baseFaceName() const override;
@@ -92,6 +95,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::vector<StoredLine> lines_;
 
+    QString interfaceFamily_;
     std::string insertionFace_;
     int insertionPoints_ = 0;
 

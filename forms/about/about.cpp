@@ -3,13 +3,13 @@
 #include "ui_about.h"
 
 #include "forms/app_icon.h"
+#include "platform/interface_font.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 
 namespace {
-constexpr int DialogFontPixels = 12;
 constexpr int IconPixels = 16;
 } // namespace
 
@@ -19,9 +19,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     setObjectName("AboutBox");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont f = font();
-    f.setPixelSize(DialogFontPixels);
-    setFont(f);
+    glyphane::platform::applyFormFont(this, glyphane::platform::japaneseInterfaceFamily());
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     FormCreate();
 }

@@ -12,6 +12,7 @@
 #include "platform/collation.h"
 #include "platform/files.h"
 #include "platform/font_families.h"
+#include "platform/interface_font.h"
 #include "platform/text.h"
 #include "shell/fonts_folder.h"
 #include "shell/special_folders.h"
@@ -28,19 +29,6 @@ using glyphane::platform::toStdString;
 
 namespace {
 
-// The form's fonts are given as character heights in pixels.
-constexpr int FormFontPixels = 12;
-constexpr int SampleBoxFontPixels = 15;
-constexpr int ViewFontPixels = 13;
-// The progress text is repainted at most about 60 times a second.
-constexpr qint64 StatusRepaintMs = 16;
-
-void setPixelHeight(QWidget* widget, int pixels)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
-}
 
 } // namespace
 
@@ -49,9 +37,12 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->setupUi(this);
     setObjectName("mainFrm");
     setWindowIcon(applicationIcon());
-    setPixelHeight(this, FormFontPixels);
-    setPixelHeight(ui->SmplEbx, SampleBoxFontPixels);
-    setPixelHeight(ui->MainEdit, ViewFontPixels);
+    const QString installed = glyphane::platform::japaneseInterfaceFamily();
+    glyphane::platform::applyFormFont(this, installed);
+    glyphane::platform::applyFormFont(ui->SmplEbx, installed);
+    // The view keeps its face name as designed and draws with the installed one.
+    glyphane::platform::applyFormFont(ui->MainEdit, QString());
+    ui->MainEdit->setInterfaceFamily(installed);
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
     ui->N2->setSeparator(true);
@@ -142,22 +133,16 @@ void TmainFrm::NewMnuClick()
             ui->SmplEbx->repaint();
         }
         SmplStr = toStdString(ui->SmplEbx->text());
-        statusRepaint_.invalidate();
         glyphane::listSamples(*ui->MainEdit, FontLst, SmplStr,
                               [this](const std::string& text) { showStatus(text); });
     });
 }
 
+// The list runs without returning to the event loop; the status line paints the
+// progress at most once a frame, and the completion at once.
 void TmainFrm::showStatus(const std::string& text)
 {
-    ui->StatusBar1->showMessage(toQString(text));
-    // The list runs without returning to the event loop, so the progress is
-    // painted here, but not for every font of a long list.
-    if (!statusRepaint_.isValid() || statusRepaint_.elapsed() >= StatusRepaintMs
-        || text == glyphane::ListDoneText) {
-        ui->StatusBar1->repaint();
-        statusRepaint_.start();
-    }
+    ui->StatusBar1->setSimpleText(toQString(text), text == glyphane::ListDoneText);
 }
 
 void TmainFrm::SaveAsMnuClick()

@@ -7,7 +7,6 @@
 // error ends in the error box and never crosses the event loop.
 #include "listing/string_list.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -55,5 +54,4 @@ private:
     std::string SmplStr;
     QFileDialog* SaveDlg = nullptr; // owned by the form
     QString saveFileName_ = QStringLiteral("SmplList.html");
-    QElapsedTimer statusRepaint_;
 };

@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QStatusBar>
+#include "platform/status_line.h"
 #include <QTest>
 
 #include <memory>
@@ -46,12 +46,12 @@ TEST_F(MainWindow, FocusStartsInTheSampleBox)
 {
     EXPECT_EQ(QApplication::focusWidget(), box);
     EXPECT_EQ(window->windowTitle(), "Glyphane");
-    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_TRUE(status->simpleText().isEmpty());
 }
 
 TEST_F(MainWindow, EnterListsEveryFontWithItsFaceAndSize)
 {
-    QSignalSpy messages(status, &QStatusBar::messageChanged);
+    QSignalSpy messages(status, &platform::StatusLine::simpleTextChanged);
     QTest::keyClicks(box, "Hello <b>&amp;");
     QTest::keyClick(box, Qt::Key_Return);
 
@@ -68,7 +68,7 @@ TEST_F(MainWindow, EnterListsEveryFontWithItsFaceAndSize)
         twins += isVerticalName(fonts[i]) ? 1 : 0;
     }
     EXPECT_GT(twins, 0u) << "the fixture has CJK fonts, so the catalogue has twins";
-    EXPECT_EQ(status->currentMessage(), "出力完了");
+    EXPECT_EQ(status->simpleText(), "出力完了");
     EXPECT_EQ(view->insertionFaceName(), "MS UI Gothic");
 }
 

@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QStatusBar>
+#include "platform/status_line.h"
 #include <QTest>
 #include <QTimer>
 
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         box = window->findChild<QLineEdit*>("SmplEbx");
         view = window->findChild<glyphane::platform::FontListView*>("MainEdit");
-        status = window->findChild<QStatusBar*>("StatusBar1");
+        status = window->findChild<glyphane::platform::StatusLine*>("StatusBar1");
         ASSERT_TRUE(box && view && status);
     }
 
@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<TmainFrm> window;
     QLineEdit* box = nullptr;
     glyphane::platform::FontListView* view = nullptr;
-    QStatusBar* status = nullptr;
+    glyphane::platform::StatusLine* status = nullptr;
 };
 
 // Watches for a modal widget with the given object name; when it is shown, runs
