@@ -22,6 +22,7 @@ struct FontFile {
 
 struct PlacedGlyph {
     std::uint32_t id = 0;
+    std::uint32_t font = 0; // index into the fonts the text was shaped with
     float x = 0;       // pen position, pixels from the line's start
     float advance = 0;
     std::uint32_t cluster = 0; // byte offset of the text it draws
@@ -49,6 +50,14 @@ public:
     // Shapes UTF-8 `text` in the font at `pixelSize`.
     ShapedText shape(const FontFile& font, const std::string& text, double pixelSize);
 
+    // Shapes `text` taking each character from the first font of `chain` that
+    // has it (the first font when none has it): the fallback of a text view,
+    // with the fonts to fall back on chosen by the caller.
+    ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize);
+
+    // Whether the font has a glyph for the code point.
+    bool covers(const FontFile& font, char32_t codePoint);
+
     // The glyph rendered at `pixelSize`, or null when it cannot be.
     const GlyphImage* glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize);
 
@@ -60,6 +69,7 @@ public:
 
 private:
     struct Face;
+    Face* open(const FontFile& font);
     Face* face(const FontFile& font, double pixelSize);
 
     struct Library;

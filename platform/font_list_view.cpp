@@ -48,7 +48,7 @@ struct FontListView::Layout {
     };
     int height = 0;
     // Glyph lines
-    FontFile file;
+    std::vector<FontFile> files;
     double pixelSize = 0;
     ShapedText shaped;
     std::vector<Row> rows;
@@ -80,10 +80,46 @@ void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
     invalidateLayouts();
 }
 
-void FontListView::setInterfaceFamily(const QString& family)
+void FontListView::setInterfaceFont(const InterfaceFont& font)
 {
-    interfaceFamily_ = family;
+    interfaceFamily_ = font.family;
+    fallbackChain_.clear();
+    fallbackBlocks_.clear();
+    if (!font.file.path.empty())
+        fallbackChain_.push_back(font.file);
     invalidateLayouts();
+}
+
+// The interface font, then a font for each block of characters it lacks, looked
+// up once per block and kept; a handful at most in practice.
+const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& text)
+{
+    constexpr std::size_t MaxChain = 16;
+    if (fallbackChain_.empty())
+        return fallbackChain_;
+    const QString chars = toQString(text);
+    for (const char32_t cp : chars.toUcs4()) {
+        if (cp < 0x80 || fallbackChain_.size() >= MaxChain)
+            continue;
+        const char32_t block = cp >> 7;
+        if (fallbackBlocks_.count(block))
+            continue;
+        bool covered = false;
+        for (const auto& file : fallbackChain_)
+            if (fonts_->covers(file, cp)) {
+                covered = true;
+                break;
+            }
+        if (covered)
+            continue;
+        fallbackBlocks_[block] = true;
+        if (auto file = fontFileCovering(cp))
+            if (std::find_if(fallbackChain_.begin(), fallbackChain_.end(), [&](const FontFile& f) {
+                    return f.path == file->path && f.faceIndex == file->faceIndex;
+                }) == fallbackChain_.end())
+                fallbackChain_.push_back(*file);
+    }
+    return fallbackChain_;
 }
 
 void FontListView::clear()
@@ -173,6 +209,7 @@ QFont FontListView::qtFont(int points) const
     QFont f = font();
     if (!interfaceFamily_.isEmpty())
         f.setFamilies(QStringList() << interfaceFamily_ << f.family());
+    f.setStyleStrategy(QFont::NoFontMerging);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsFor(points)))));
     return f;
 }
@@ -191,10 +228,15 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     const StoredLine& line = lines_[index];
     const std::string& face = faceNames_[line.face];
 
+    layout->pixelSize = pixelsFor(line.points);
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
-        layout->file = file->second;
-        layout->pixelSize = pixelsFor(line.points);
-        layout->shaped = fonts_->shape(layout->file, line.text, layout->pixelSize);
+        // A sample: that font alone.
+        layout->files = {file->second};
+        layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize);
+    } else {
+        // The view's own face (names, and faces it does not know).
+        layout->files = fallbackChainFor(line.text);
+        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text, layout->pixelSize);
     }
     if (layout->shaped.loaded) {
         // Greedy wrap: break after the last space that fits, else before the
@@ -329,7 +371,7 @@ void FontListView::paintEvent(QPaintEvent*)
                     const float x = glyph.x - origin;
                     if (selectedLine && glyph.cluster >= from && glyph.cluster < to)
                         painter.fillRect(QRectF(x, top, glyph.advance, layout.rowHeight), highlight);
-                    if (const GlyphImage* image = fonts_->glyph(layout.file, glyph.id, layout.pixelSize);
+                    if (const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize);
                         image && !image->mask.isNull())
                         painter.drawImage(QPointF(std::round(x) + image->offset.x(), baseline + image->offset.y()),
                                           image->mask);

@@ -8,6 +8,7 @@
 // view's width, scrolled a line at a time; text can be selected with the mouse
 // or Shift and the movement keys, and copied as plain text.
 #include "font_files.h"
+#include "interface_font.h"
 #include "listing/sample_view.h"
 
 #include <QAbstractScrollArea>
@@ -31,9 +32,10 @@ public:
 
     // Where each family's font file is; faces not named here use the view's font.
     void setFontFiles(std::unordered_map<std::string, FontFile> files);
-    // An installed family that lines in the view's own font are drawn with first,
-    // ahead of the view's face name (which the system may not have).
-    void setInterfaceFamily(const QString& family);
+    // The installed font that lines in the view's own face are drawn with (the
+    // face name may be one the system does not have), falling back per
+    // character on fonts that fontconfig finds for what it lacks.
+    void setInterfaceFont(const InterfaceFont& font);
 
     void clear() override;
     std::string baseFaceName() const override;
@@ -80,6 +82,7 @@ private:
     const Layout& layoutOf(std::size_t line);
     std::unique_ptr<Layout> makeLayout(std::size_t line, int width);
     QFont qtFont(int points) const;
+    const std::vector<FontFile>& fallbackChainFor(const std::string& text);
     double pixelsFor(int points) const;
     void invalidateLayouts();
     void updateScrollRange();
@@ -96,6 +99,8 @@ private:
     std::vector<StoredLine> lines_;
 
     QString interfaceFamily_;
+    std::vector<FontFile> fallbackChain_;
+    std::unordered_map<char32_t, bool> fallbackBlocks_; // blocks already looked up
     std::string insertionFace_;
     int insertionPoints_ = 0;
 

@@ -1,27 +1,80 @@
 #include "interface_font.h"
 
+#include <QApplication>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
 
 namespace glyphane::platform {
 
-QString japaneseInterfaceFamily()
+namespace {
+
+struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
+struct CharSetDeleter { void operator()(FcCharSet* c) const { FcCharSetDestroy(c); } };
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+Pattern bestMatch(FcPattern* pattern)
+{
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    return Pattern(FcFontMatch(nullptr, pattern, &result));
+}
+
+std::optional<FontFile> fileOf(FcPattern* font)
+{
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (!font || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+        return std::nullopt;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return FontFile{reinterpret_cast<const char*>(file), index};
+}
+
+} // namespace
+
+InterfaceFont japaneseInterfaceFont()
 {
     if (!FcInit())
         return {};
-    struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    Pattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+    const Pattern match = bestMatch(pattern.get());
     FcChar8* family = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
+    const auto file = fileOf(match.get());
+    if (!file || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
         return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(family));
+    return {QString::fromUtf8(reinterpret_cast<const char*>(family)), *file};
+}
+
+std::optional<FontFile> fontFileCovering(char32_t codePoint)
+{
+    if (!FcInit())
+        return std::nullopt;
+    std::unique_ptr<FcCharSet, CharSetDeleter> chars(FcCharSetCreate());
+    FcCharSetAddChar(chars.get(), codePoint);
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, chars.get());
+    const Pattern match = bestMatch(pattern.get());
+    FcCharSet* has = nullptr;
+    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch
+        || !FcCharSetHasChar(has, codePoint))
+        return std::nullopt;
+    return fileOf(match.get());
+}
+
+void preferInstalledFamily(const QString& installedFamily)
+{
+    if (installedFamily.isEmpty())
+        return;
+    QFont font = QApplication::font();
+    if (font.families().value(0) == installedFamily)
+        return;
+    font.setFamilies(QStringList() << installedFamily << font.families());
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QApplication::setFont(font);
 }
 
 void applyFormFont(QWidget* widget, const QString& installedFamily)
@@ -38,6 +91,7 @@ void applyFormFont(QWidget* widget, const QString& installedFamily)
         families << face;
     if (!families.isEmpty())
         font.setFamilies(families);
+    font.setStyleStrategy(QFont::NoFontMerging);
     if (height < 0)
         font.setPixelSize(-height);
     else if (height > 0)

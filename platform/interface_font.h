@@ -1,18 +1,35 @@
 #pragma once
-// The form fonts name Windows families that a Linux desktop rarely has. Qt would
-// look each missing name up against every installed family, and then try
-// fallback fonts one by one for each character; with thousands of fonts that is
-// slow. So each form font also names one installed family that covers Japanese,
-// found once at start-up, and Qt takes that one directly.
+// The form fonts name Windows families that a Linux desktop rarely has, and Qt
+// would look each missing name up against every installed family. So the
+// interface uses one installed family that covers Japanese, found once at
+// start-up, ahead of the names the form gives.
+#include "font_files.h"
+
 #include <QFont>
 #include <QWidget>
+
+#include <optional>
 #include <QString>
 #include <QStringList>
 
 namespace glyphane::platform {
 
-// The installed family fontconfig picks for Japanese text, or empty.
-QString japaneseInterfaceFamily();
+// The installed font fontconfig picks for Japanese text, with its file.
+struct InterfaceFont {
+    QString family; // empty when there is none
+    FontFile file;
+};
+InterfaceFont japaneseInterfaceFont();
+
+// A font file that has the code point, for text that the interface font lacks.
+std::optional<FontFile> fontFileCovering(char32_t codePoint);
+
+// Makes the application's default font `installedFamily`, without Qt's
+// per-character font merging: Qt works out its fallback fonts by comparing every
+// installed family with every other, which takes seconds with thousands of
+// fonts. The interface font covers Japanese and Latin text. Call before
+// creating widgets.
+void preferInstalledFamily(const QString& installedFamily);
 
 // Applies the font a form description gives a widget as the dynamic properties
 // "faceName" and "fontHeight" (negative: character height in pixels), with the

@@ -19,7 +19,8 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     setObjectName("AboutBox");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    glyphane::platform::applyFormFont(this, glyphane::platform::japaneseInterfaceFamily());
+    // The main window made the installed interface family the application's.
+    glyphane::platform::applyFormFont(this, QApplication::font().families().value(0));
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     FormCreate();
 }

@@ -34,15 +34,18 @@ namespace {
 
 TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TmainFrm>())
 {
+    const auto interfaceFont = glyphane::platform::japaneseInterfaceFont();
+    const QString& installed = interfaceFont.family;
+    glyphane::platform::preferInstalledFamily(installed);
+    setFont(QApplication::font()); // the children created next inherit it at once
     ui->setupUi(this);
     setObjectName("mainFrm");
     setWindowIcon(applicationIcon());
-    const QString installed = glyphane::platform::japaneseInterfaceFamily();
     glyphane::platform::applyFormFont(this, installed);
     glyphane::platform::applyFormFont(ui->SmplEbx, installed);
     // The view keeps its face name as designed and draws with the installed one.
     glyphane::platform::applyFormFont(ui->MainEdit, QString());
-    ui->MainEdit->setInterfaceFamily(installed);
+    ui->MainEdit->setInterfaceFont(interfaceFont);
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
     ui->N2->setSeparator(true);
