@@ -3,7 +3,10 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench screenshot clean
+BENCH_SETS ?= 100,1000,3000,10000,real
+BENCH_RUNS ?= 5
+
+.PHONY: all deps build run test bench bench-ci screenshot clean
 
 all: build
 
@@ -19,6 +22,15 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET)
+
+# Benchmarks, never run as tests: figures go to docs/bench and the README's table.
+bench: build
+	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets $(BENCH_SETS) --runs $(BENCH_RUNS) \
+	  --out docs/bench --readme README.md
+
+# The smallest set, to keep the benchmarks working; writes only into the build folder.
+bench-ci: build
+	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets 100 --runs 1 --out $(BUILD_DIR)/bench/ci
 
 screenshot: build
 	@mkdir -p docs

@@ -129,8 +129,16 @@ StringList tableLines(const StringList& catalogue, const std::string& sample)
 
 std::string documentText(const StringList& head, const StringList& table, const StringList& foot)
 {
+    std::string joined = head.text() + table.text() + foot.text();
+    // Joining and splitting again changes nothing unless a line holds a line
+    // break or a zero byte (a sample can); only then is the round trip needed.
+    const bool plain = std::none_of(table.begin(), table.end(), [](const std::string& line) {
+        return line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    });
+    if (plain)
+        return joined;
     StringList document;
-    document.setText(head.text() + table.text() + foot.text());
+    document.setText(joined);
     return document.text();
 }
 

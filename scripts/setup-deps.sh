@@ -15,6 +15,8 @@ packages=(
   desktop-file-utils appstream chromium
   # icons: PNG sizes drawn from the SVG by scripts/render-icons.sh
   librsvg2-bin
+  # benchmarks: the plot
+  gnuplot-nox
 )
 
 missing=()

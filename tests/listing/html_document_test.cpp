@@ -111,6 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "<meta charset=\"UTF-8\">\t\xe6\x97\xa5\r\n" + rowsFor("abc") + "\xff\r\n"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(Document, LineBreakInTheSampleSplitsTheRowAsTheTextFormDoes)
+{
+    const std::string document = documentText(StringList{"h"}, tableLines(StringList{"Mono"}, "a\rb\nc"), StringList{"f"});
+    EXPECT_EQ(document,
+              "h\r\n" + TableStartLine + "\r\n"
+              "<TR><TD nowrap>Mono</TD><TD><font style=\"font-size: x-large; font-family:Mono\">a\r\nb\r\nc</TD></TR>\r\n"
+              "</TABLE>\r\nf\r\n");
+    // A zero byte ends the text, as it ends a template.
+    const std::string cut = documentText(StringList{"h"}, tableLines(StringList{"Mono"}, std::string("x\0y", 3)), StringList{"f"});
+    EXPECT_EQ(cut, "h\r\n" + TableStartLine + "\r\n<TR><TD nowrap>Mono</TD><TD><font style=\"font-size: x-large; font-family:Mono\">x\r\n");
+}
+
 // The shipped templates with a catalogue of awkward names, against a golden file.
 TEST(Document, GoldenFileFromTheShippedTemplates)
 {

@@ -1,0 +1,231 @@
+#!/usr/bin/python3
+"""Glyphane's benchmarks, side by side with the floor, in one run.
+
+For each font set (synthetic sets of N families made with fontTools, each with a
+private fontconfig configuration that also lists Debian's IPA Gothic, and the
+machine's real fonts) it measures, each figure the median of --runs runs with
+min and max:
+
+  start-up      process start until the main window is shown, against an empty
+                Qt window and `fc-list : family`
+  list          Enter until "出力完了" and the first screen painted
+  scroll        the whole list page by page, and the worst single step
+  rss           peak resident memory after scrolling the whole list
+  export        the HTML document of the whole list written to disk
+  floor         FreeType + HarfBuzz alone: open each face and shape the sample
+                (and, for scrolling, rasterise every glyph)
+
+It writes results.md, results.json and plot.png into --out.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+SAMPLE = "Glyphane かなカナ 漢字 0123"
+IPA_DIR = "/usr/share/fonts/opentype/ipafont-gothic"
+
+
+def font_set(build, name):
+    """The environment for a font set, making the set first if needed."""
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    env.setdefault("XDG_RUNTIME_DIR", os.path.join(build, "bench", "runtime"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    if name == "real":
+        env.pop("FONTCONFIG_FILE", None)
+        return env
+    folder = os.path.join(build, "bench", "fonts-%s" % name)
+    conf = os.path.join(folder, "fonts.conf")
+    if not os.path.exists(conf):
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "tests", "fixtures", "make_fonts.py"), folder,
+                        "--count", str(name), "--extra-dir", IPA_DIR], check=True)
+    env["FONTCONFIG_FILE"] = conf
+    subprocess.run(["fc-list", ":", "family"], env=env, check=True, stdout=subprocess.DEVNULL)  # warm the cache
+    return env
+
+
+def time_until_shown(command, env):
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    for line in proc.stdout:
+        if line.strip() == "shown":
+            elapsed = (time.perf_counter() - start) * 1000
+            break
+    else:
+        raise RuntimeError("%s never showed its window" % command)
+    proc.wait()
+    return elapsed
+
+
+def time_command(command, env):
+    start = time.perf_counter()
+    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return (time.perf_counter() - start) * 1000
+
+
+def json_of(command, env):
+    out = subprocess.run(command, env=env, check=True, capture_output=True, text=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def summary(values):
+    return {"median": statistics.median(values), "min": min(values), "max": max(values)}
+
+
+def measure(build, name, runs):
+    env = font_set(build, name)
+    program_dir = os.path.join(build, "program")
+    bench = os.path.join(program_dir, "glyphane_bench")
+    floor = os.path.join(build, "bench", "glyphane_floor")
+    samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
+                               "floor", "floor_raster")}
+    fonts = 0
+    for _ in range(runs):
+        samples["fc_list"].append(time_command(["fc-list", ":", "family"], env))
+        samples["empty"].append(time_until_shown([bench, "empty-window"], env))
+        samples["startup"].append(time_until_shown([bench, "startup"], env))
+        session = json_of([bench, "session", SAMPLE], env)
+        fonts = session["fonts"]
+        samples["list"].append(session["list_ms"])
+        samples["scroll"].append(session["scroll_ms"])
+        samples["worst_step"].append(session["worst_step_ms"])
+        samples["rss_mb"].append(session["rss_kb"] / 1024)
+        samples["export"].append(session["export_ms"])
+        samples["floor"].append(json_of([floor, SAMPLE], env)["ms"])
+        samples["floor_raster"].append(json_of([floor, SAMPLE, "--raster"], env)["ms"])
+    result = {k: summary(v) for k, v in samples.items()}
+    result["set"] = name
+    result["fonts"] = fonts
+    med = {k: v["median"] for k, v in result.items() if isinstance(v, dict)}
+    result["ratios"] = {
+        "list_to_floor": med["list"] / med["floor"],
+        "scroll_to_floor_raster": med["scroll"] / med["floor_raster"],
+        "startup_budget_ms": med["empty"] + 3 * med["fc_list"],
+        "startup_to_budget": med["startup"] / (med["empty"] + 3 * med["fc_list"]),
+    }
+    return result
+
+
+def fmt(s, unit="ms"):
+    return "%.1f (%.1f–%.1f)" % (s["median"], s["min"], s["max"])
+
+
+def write_markdown(results, path, runs):
+    lines = []
+    lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
+                 "measured in the same run." % runs)
+    lines.append("")
+    lines.append("| set | catalogue | start-up | empty window + 3×fc-list | list | floor | list ÷ floor | "
+                 "scroll | worst step | floor + raster | scroll ÷ floor | peak RSS | export |")
+    lines.append("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for r in results:
+        q = r["ratios"]
+        lines.append("| %s | %d | %s | %.1f | %s | %s | %.2f× | %s | %s | %s | %.2f× | %s | %s |" % (
+            r["set"], r["fonts"], fmt(r["startup"]), q["startup_budget_ms"], fmt(r["list"]), fmt(r["floor"]),
+            q["list_to_floor"], fmt(r["scroll"]), fmt(r["worst_step"]), fmt(r["floor_raster"]),
+            q["scroll_to_floor_raster"], fmt(r["rss_mb"]), fmt(r["export"])))
+    by_set = {r["set"]: r for r in results}
+    targets = []
+    if "3000" in by_set:
+        r = by_set["3000"]
+        q = r["ratios"]
+        targets.append(("list ≤ 0.5× floor (3,000)", "%.2f×" % q["list_to_floor"], q["list_to_floor"] <= 0.5))
+        targets.append(("scroll ≤ 2× floor with rasterising (3,000)", "%.2f×" % q["scroll_to_floor_raster"],
+                        q["scroll_to_floor_raster"] <= 2))
+        targets.append(("no scroll step over 50 ms (3,000)", "%.1f ms" % r["worst_step"]["max"],
+                        r["worst_step"]["max"] <= 50))
+        targets.append(("peak RSS ≤ 80 MB (3,000)", "%.1f MB" % r["rss_mb"]["max"], r["rss_mb"]["max"] <= 80))
+        targets.append(("start-up ≤ empty window + 3× fc-list (3,000)", "%.0f ms of %.0f ms" % (
+            r["startup"]["median"], q["startup_budget_ms"]), q["startup_to_budget"] <= 1))
+    if "3000" in by_set and "10000" in by_set:
+        a, b = by_set["3000"], by_set["10000"]
+        worst = max(b[k]["median"] / a[k]["median"] for k in ("startup", "list", "scroll", "rss_mb", "export"))
+        targets.append(("linear: 10,000 ≤ 3.6× 3,000 (worst figure)", "%.2f×" % worst, worst <= 3.6))
+    if "10000" in by_set:
+        e = by_set["10000"]["export"]["median"]
+        targets.append(("export of 10,000 ≤ 50 ms", "%.1f ms" % e, e <= 50))
+    if targets:
+        lines.append("")
+        lines.append("| target | measured | met |")
+        lines.append("|---|---|---|")
+        for name, value, met in targets:
+            lines.append("| %s | %s | %s |" % (name, value, "yes" if met else "**no**"))
+    text = "\n".join(lines) + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return text
+
+
+def write_plot(results, path):
+    synthetic = [r for r in results if r["set"] != "real"]
+    if len(synthetic) < 2:
+        return False
+    data = path + ".dat"
+    with open(data, "w") as f:
+        for r in sorted(synthetic, key=lambda r: r["fonts"]):
+            f.write("%d %f %f %f %f\n" % (r["fonts"], r["list"]["median"], r["floor"]["median"],
+                                          r["scroll"]["median"], r["floor_raster"]["median"]))
+    script = """
+set terminal pngcairo size 760,440 font ",10"
+set output '%s'
+set logscale xy
+set xlabel 'font families'
+set ylabel 'ms'
+set key top left
+set grid
+plot '%s' using 1:2 with linespoints title 'list (Enter to first screen)', \\
+     '%s' using 1:3 with linespoints title 'floor: open and shape', \\
+     '%s' using 1:4 with linespoints title 'scroll whole list', \\
+     '%s' using 1:5 with linespoints title 'floor: open, shape, rasterise'
+""" % (path, data, data, data, data)
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    os.remove(data)
+    return True
+
+
+def update_readme(readme, table, plot_rel):
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    begin, end = "<!-- bench:begin -->", "<!-- bench:end -->"
+    if begin not in text or end not in text:
+        return
+    block = begin + "\n" + table + ("\n![time against number of fonts](%s)\n" % plot_rel if plot_rel else "") + end
+    text = text[:text.index(begin)] + block + text[text.index(end) + len(end):]
+    with open(readme, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--sets", default="100,1000,3000,10000,real")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--readme")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    os.makedirs(args.out, exist_ok=True)
+    results = []
+    for name in args.sets.split(","):
+        print("bench: %s fonts..." % name, flush=True)
+        results.append(measure(build, name.strip(), args.runs))
+    with open(os.path.join(args.out, "results.json"), "w") as f:
+        json.dump(results, f, indent=1)
+    table = write_markdown(results, os.path.join(args.out, "results.md"), args.runs)
+    plotted = write_plot(results, os.path.join(args.out, "plot.png"))
+    print(table)
+    if args.readme:
+        rel = os.path.relpath(os.path.join(args.out, "plot.png"), os.path.dirname(os.path.abspath(args.readme)))
+        update_readme(args.readme, table, rel if plotted else None)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
