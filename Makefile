@@ -6,7 +6,10 @@ BUILD_DIR := build/$(PRESET)
 BENCH_SETS ?= 100,1000,3000,10000,real
 BENCH_RUNS ?= 5
 
-.PHONY: all deps build run test bench bench-ci screenshot clean
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS := string_list templates row_line catalogue
+
+.PHONY: all deps build run test test-sanitize fuzz bench bench-ci screenshot clean
 
 all: build
 
@@ -22,6 +25,25 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET)
+
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake --preset sanitize -G Ninja >/dev/null
+	@cmake --build --preset sanitize
+	@ctest --preset sanitize
+
+# Each fuzz target for FUZZ_SECONDS, from the seed corpus in tests/fuzz/corpus.
+fuzz: deps
+	@cmake --preset fuzz -G Ninja >/dev/null
+	@cmake --build --preset fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  build/fuzz/tests/fuzz/fuzz_$$t build/fuzz/corpus/$$t tests/fuzz/corpus/$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/crashes/$$t- -print_final_stats=1 \
+	    2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units)' build/fuzz/$$t.log; \
+	done
 
 # Benchmarks, never run as tests: figures go to docs/bench and the README's table.
 bench: build

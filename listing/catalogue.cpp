@@ -33,22 +33,54 @@ std::string verticalName(const std::string& name)
     return "@" + name;
 }
 
+namespace {
+
+// The rules, for any way of comparing: `Item` carries a name and whatever the
+// comparison needs; `compare` returns negative, zero or positive.
+template <class Item, class Compare>
+StringList foldAndSort(std::vector<Item> items, Compare compare, std::string Item::*name)
+{
+    std::vector<Item> kept;
+    kept.reserve(items.size());
+    for (auto& item : items)
+        if (kept.empty() || compare(item, kept.back()) != 0)
+            kept.push_back(std::move(item));
+    std::sort(kept.begin(), kept.end(), [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
+    StringList catalogue;
+    for (auto& item : kept)
+        catalogue.add(std::move(item.*name));
+    return catalogue;
+}
+
+struct Named {
+    std::string name;
+};
+
+struct Keyed {
+    std::string name;
+    std::string key;
+};
+
+} // namespace
+
 StringList buildCatalogue(const std::vector<std::string>& enumeratedNames, const Collation& collate)
 {
-    std::vector<std::string> names;
-    names.reserve(enumeratedNames.size() + 1);
-    names.push_back(DefaultFaceName);
-    for (const auto& name : enumeratedNames) {
-        if (collate(name, names.back()) != 0)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end(),
-              [&](const std::string& a, const std::string& b) { return collate(a, b) < 0; });
+    std::vector<Named> items{{DefaultFaceName}};
+    items.reserve(enumeratedNames.size() + 1);
+    for (const auto& name : enumeratedNames)
+        items.push_back({name});
+    return foldAndSort(std::move(items), [&](const Named& a, const Named& b) { return collate(a.name, b.name); },
+                       &Named::name);
+}
 
-    StringList catalogue;
-    for (auto& name : names)
-        catalogue.add(std::move(name));
-    return catalogue;
+StringList buildCatalogue(const std::vector<std::string>& enumeratedNames, const SortKey& keyOf)
+{
+    std::vector<Keyed> items{{DefaultFaceName, keyOf(DefaultFaceName)}};
+    items.reserve(enumeratedNames.size() + 1);
+    for (const auto& name : enumeratedNames)
+        items.push_back({name, keyOf(name)});
+    return foldAndSort(std::move(items), [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key); },
+                       &Keyed::name);
 }
 
 } // namespace glyphane

@@ -27,8 +27,15 @@ int compareIgnoringAsciiCase(const std::string& a, const std::string& b);
 bool isVerticalName(const std::string& name);
 std::string verticalName(const std::string& name);
 
+// A byte string whose order is the collation's: names compare as their keys do,
+// and equal keys mean names equal without regard to case.
+using SortKey = std::function<std::string(const std::string&)>;
+
 // "Default" first, then each enumerated name unless it equals the name added just
 // before it; then the whole list sorted by `collate`.
 StringList buildCatalogue(const std::vector<std::string>& enumeratedNames, const Collation& collate);
+
+// The same, with each name's sort key computed once: for long catalogues.
+StringList buildCatalogue(const std::vector<std::string>& enumeratedNames, const SortKey& keyOf);
 
 } // namespace glyphane

@@ -80,15 +80,34 @@ std::string preferredName(FcPattern* font, const std::vector<std::string>& userL
     return names.front().first;
 }
 
-bool coversCjk(FcPattern* font)
+struct LangSetDeleter { void operator()(FcLangSet* s) const { FcLangSetDestroy(s); } };
+using LangSet = std::unique_ptr<FcLangSet, LangSetDeleter>;
+
+// Japanese, Korean and the Chinese orthographies, as one set: comparing two sets
+// is a bitmap test, far cheaper than asking for each language in turn.
+LangSet cjkLanguages()
+{
+    LangSet set(FcLangSetCreate());
+    for (const char* lang : {"ja", "ko", "zh-cn", "zh-tw", "zh-hk", "zh-sg", "zh-mo"})
+        FcLangSetAdd(set.get(), reinterpret_cast<const FcChar8*>(lang));
+    return set;
+}
+
+bool coversCjk(FcPattern* font, const FcLangSet* cjk)
 {
     FcLangSet* langs = nullptr;
     if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch || !langs)
         return false;
-    for (const char* lang : {"ja", "zh", "ko"})
-        if (FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang)) != FcLangDifferentLang)
-            return true;
-    return false;
+    return FcLangSetCompare(langs, cjk) == FcLangEqual;
+}
+
+std::vector<std::string> allNames(FcPattern* font)
+{
+    std::vector<std::string> names;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        names.push_back(fcString(value));
+    return names;
 }
 
 // How far a face is from the family's plain style: upright, normal width and
@@ -121,6 +140,7 @@ std::vector<FontFamily> installedFontFamilies()
         throw Error("フォントの一覧を取得できません");
 
     const std::vector<std::string> userLangs = userLanguages();
+    const LangSet cjk = cjkLanguages();
     std::vector<FontFamily> families;
     std::unordered_map<std::string, std::size_t> byName;
     std::vector<int> regularity;
@@ -129,7 +149,7 @@ std::vector<FontFamily> installedFontFamilies()
         std::string name = preferredName(font, userLangs);
         if (name.empty())
             continue;
-        const bool cjk = coversCjk(font);
+        const bool coversCjkText = coversCjk(font, cjk.get());
         const int distance = distanceFromRegular(font);
         FcChar8* file = nullptr;
         int index = 0;
@@ -137,12 +157,12 @@ std::vector<FontFamily> installedFontFamilies()
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         auto [it, added] = byName.try_emplace(name, families.size());
         if (added) {
-            families.push_back({std::move(name), fcString(file), index, cjk});
+            families.push_back({std::move(name), fcString(file), index, coversCjkText, allNames(font)});
             regularity.push_back(distance);
             continue;
         }
         FontFamily& family = families[it->second];
-        family.coversCjk = family.coversCjk || cjk;
+        family.coversCjk = family.coversCjk || coversCjkText;
         // Samples are drawn from the family's regular face where it has one.
         if (distance < regularity[it->second]) {
             family.file = fcString(file);

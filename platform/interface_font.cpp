@@ -4,7 +4,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cctype>
 #include <memory>
+#include <unordered_map>
 
 namespace glyphane::platform {
 
@@ -34,19 +36,39 @@ std::optional<FontFile> fileOf(FcPattern* font)
 
 } // namespace
 
-InterfaceFont japaneseInterfaceFont()
+InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families)
 {
-    if (!FcInit())
+    if (families.empty() || !FcInit())
         return {};
+    auto lower = [](std::string s) {
+        for (auto& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    std::unordered_map<std::string, const FontFamily*> byName;
+    for (const auto& family : families)
+        for (const auto& name : family.allNames)
+            byName.emplace(lower(name), &family);
+
+    // The configuration's preferred families, in order; no font is scanned.
     Pattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    const Pattern match = bestMatch(pattern.get());
-    FcChar8* family = nullptr;
-    const auto file = fileOf(match.get());
-    if (!file || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch)
-        return {};
-    return {QString::fromUtf8(reinterpret_cast<const char*>(family)), *file};
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    const FontFamily* chosen = nullptr;
+    FcChar8* value = nullptr;
+    for (int i = 0; !chosen && FcPatternGetString(pattern.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        if (auto it = byName.find(lower(reinterpret_cast<const char*>(value))); it != byName.end() && it->second->coversCjk)
+            chosen = it->second;
+    for (const auto& family : families)
+        if (!chosen && family.coversCjk)
+            chosen = &family;
+    if (!chosen)
+        chosen = &families.front();
+    const std::string& family = chosen->allNames.empty() ? chosen->name : chosen->allNames.front();
+    return {QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())),
+            FontFile{chosen->file, chosen->faceIndex}};
 }
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)

@@ -3,23 +3,28 @@
 // would look each missing name up against every installed family. So the
 // interface uses one installed family that covers Japanese, found once at
 // start-up, ahead of the names the form gives.
+#include "font_families.h"
 #include "font_files.h"
 
 #include <QFont>
 #include <QWidget>
 
-#include <optional>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace glyphane::platform {
 
-// The installed font fontconfig picks for Japanese text, with its file.
+// The font the interface is drawn with: among the installed families, the one
+// that fontconfig's configuration prefers for Japanese sans-serif text and that
+// covers Japanese, else any that covers Japanese, Chinese or Korean, else the first.
 struct InterfaceFont {
     QString family; // empty when there is none
     FontFile file;
 };
-InterfaceFont japaneseInterfaceFont();
+InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families);
 
 // A font file that has the code point, for text that the interface font lacks.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);

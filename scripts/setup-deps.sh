@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config ninja-build
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev
   libgtest-dev
   # run: a Japanese font so the interface is legible, and the file-manager opener
   fontconfig fonts-ipafont-gothic xdg-utils
   # tests: real-window run, fixture fonts, desktop-file and metainfo checks, browser engine
   xvfb xdotool x11-utils imagemagick python3-fonttools
   desktop-file-utils appstream chromium
+  # sanitizer and fuzzing builds
+  clang libclang-rt-14-dev
   # icons: PNG sizes drawn from the SVG by scripts/render-icons.sh
   librsvg2-bin
   # benchmarks: the plot

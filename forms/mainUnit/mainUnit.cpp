@@ -34,7 +34,10 @@ namespace {
 
 TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TmainFrm>())
 {
-    const auto interfaceFont = glyphane::platform::japaneseInterfaceFont();
+    // The installed families are read once; the interface font is chosen from
+    // them before any widget exists, and the catalogue is built from them.
+    const auto families = glyphane::platform::installedFontFamilies();
+    const auto interfaceFont = glyphane::platform::japaneseInterfaceFont(families);
     const QString& installed = interfaceFont.family;
     glyphane::platform::preferInstalledFamily(installed);
     setFont(QApplication::font()); // the children created next inherit it at once
@@ -57,16 +60,6 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->SmplEbx->setPalette(palette);
     ui->SmplEbx->installEventFilter(this);
 
-    // Qt's own dialog, so that it behaves the same on every desktop. The filter's
-    // description is shown as it is; its patterns are *.html and *.htm.
-    SaveDlg = new QFileDialog(this);
-    SaveDlg->setObjectName("SaveDlg");
-    SaveDlg->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDlg->setFileMode(QFileDialog::AnyFile);
-    SaveDlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
-                        | QFileDialog::HideNameFilterDetails);
-    SaveDlg->setDefaultSuffix(QStringLiteral("html"));
-    SaveDlg->setNameFilter(QStringLiteral("HTMLファイル (*.html) (*.html *.htm)"));
 
     connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
     connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
@@ -76,7 +69,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->InKatakanaMnu, &QAction::triggered, this, &TmainFrm::InKatakanaMnuClick);
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
 
-    FormCreate();
+    FormCreate(families);
 }
 
 TmainFrm::~TmainFrm()
@@ -85,12 +78,11 @@ TmainFrm::~TmainFrm()
 }
 
 // Errors here leave the constructor; the entry shows them.
-void TmainFrm::FormCreate()
+void TmainFrm::FormCreate(const std::vector<glyphane::platform::FontFamily>& families)
 {
     namespace platform = glyphane::platform;
-    const auto families = platform::installedFontFamilies();
     FontLst = glyphane::buildCatalogue(platform::screenFontNames(families),
-                                       platform::caseInsensitiveCollation());
+                                       platform::caseInsensitiveSortKey());
     // The view draws each sample from its family's own file.
     ui->MainEdit->setFontFiles(platform::fontFilesByName(families));
 }
@@ -148,15 +140,33 @@ void TmainFrm::showStatus(const std::string& text)
     ui->StatusBar1->setSimpleText(toQString(text), text == glyphane::ListDoneText);
 }
 
+// Made on first use, not at start-up: building a file dialog takes a while.
+QFileDialog* TmainFrm::saveDialog()
+{
+    if (SaveDlg)
+        return SaveDlg;
+    // Qt's own dialog, so that it behaves the same on every desktop. The filter's
+    // description is shown as it is; its patterns are *.html and *.htm.
+    SaveDlg = new QFileDialog(this);
+    SaveDlg->setObjectName("SaveDlg");
+    SaveDlg->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDlg->setFileMode(QFileDialog::AnyFile);
+    SaveDlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
+                        | QFileDialog::HideNameFilterDetails);
+    SaveDlg->setDefaultSuffix(QStringLiteral("html"));
+    SaveDlg->setNameFilter(QStringLiteral("HTMLファイル (*.html) (*.html *.htm)"));
+    return SaveDlg;
+}
+
 void TmainFrm::SaveAsMnuClick()
 {
     runGuarded(this, [this] {
         SmplStr = toStdString(ui->SmplEbx->text());
         const std::string desktop = glyphane::GetDesktopDir(winId());
         if (!desktop.empty())
-            SaveDlg->setDirectory(toQString(desktop));
+            saveDialog()->setDirectory(toQString(desktop));
         // The dialog starts on the desktop every time, with the last file name.
-        SaveDlg->selectFile(QFileInfo(saveFileName_).fileName());
+        saveDialog()->selectFile(QFileInfo(saveFileName_).fileName());
         if (SaveDlg->exec() != QDialog::Accepted || SaveDlg->selectedFiles().isEmpty())
             return;
         saveFileName_ = SaveDlg->selectedFiles().first();

@@ -6,11 +6,13 @@
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
 #include "listing/string_list.h"
+#include "platform/font_families.h"
 
 #include <QMainWindow>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TmainFrm;
@@ -42,7 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const std::vector<glyphane::platform::FontFamily>& families);
+    QFileDialog* saveDialog();
     void FormShow();
     void FormDestroy();
     bool HtmlListOut(std::string fileName);

@@ -11,6 +11,7 @@
 #include "support/temp_env.h"
 
 #include <QDir>
+#include <QWindow>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -209,12 +210,10 @@ TEST_F(Export, FolderGoneBeforeTheWriteIsReportedWithTheFullPath)
 TEST_F(Export, ShortcutsWorkFromTheBoxAndFromTheView)
 {
     for (QWidget* from : {static_cast<QWidget*>(box), static_cast<QWidget*>(view)}) {
-        from->setFocus();
-        ModalWatcher dialog("SaveDlg", [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
-        QTest::keyClick(from, Qt::Key_F4);
-        EXPECT_EQ(dialog.seen, 1) << from->objectName().toStdString();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // The offscreen platform leaves a closed dialog active; a desktop's
+        // window manager gives the activation back, as this does.
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
         from->setFocus();
 
         ScopedEnv local;
@@ -225,6 +224,10 @@ TEST_F(Export, ShortcutsWorkFromTheBoxAndFromTheView)
         const auto args = opener.waitForArguments();
         ASSERT_TRUE(args.has_value()) << from->objectName().toStdString();
         EXPECT_EQ(*args, std::vector<std::string>{home.filePath("fonts data/fonts").toStdString()});
+
+        ModalWatcher dialog("SaveDlg", [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+        QTest::keyClick(from, Qt::Key_F4);
+        EXPECT_EQ(dialog.seen, 1) << from->objectName().toStdString();
     }
 }
 
