@@ -1,6 +1,7 @@
 #include "interface_font.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <fontconfig/fontconfig.h>
 
@@ -69,6 +70,45 @@ InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families)
     const std::string& family = chosen->allNames.empty() ? chosen->name : chosen->allNames.front();
     return {QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())),
             FontFile{chosen->file, chosen->faceIndex}};
+}
+
+namespace {
+// The configuration's preferred families for Japanese sans-serif text, in order.
+QStringList preferredJapaneseFamilies()
+{
+    QStringList names;
+    if (!FcInit())
+        return names;
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(value));
+    return names;
+}
+} // namespace
+
+QString japaneseInterfaceFamily()
+{
+    for (const QString& name : preferredJapaneseFamilies())
+        if (QFontDatabase::hasFamily(name) && QFontDatabase::writingSystems(name).contains(QFontDatabase::Japanese))
+            return name;
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty())
+        return japanese.front();
+    return QFontDatabase::families().value(0);
+}
+
+InterfaceFont interfaceFontNamed(const QString& family, const std::vector<FontFamily>& families)
+{
+    for (const auto& f : families)
+        for (const auto& alias : f.allNames)
+            if (QString::compare(QString::fromStdString(alias), family, Qt::CaseInsensitive) == 0)
+                return {family, FontFile{f.file, f.faceIndex}};
+    return {family, {}};
 }
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)

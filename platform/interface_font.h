@@ -26,6 +26,13 @@ struct InterfaceFont {
 };
 InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families);
 
+// The same choice made from Qt's font database, for when the families are still
+// being read: the family only.
+QString japaneseInterfaceFamily();
+
+// The interface font for a family chosen by name, with its file from `families`.
+InterfaceFont interfaceFontNamed(const QString& family, const std::vector<FontFamily>& families);
+
 // A font file that has the code point, for text that the interface font lacks.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);
 

@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+
+#include <future>
 #include <QMessageBox>
 
 using glyphane::runGuarded;
@@ -34,11 +36,11 @@ namespace {
 
 TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TmainFrm>())
 {
-    // The installed families are read once; the interface font is chosen from
-    // them before any widget exists, and the catalogue is built from them.
-    const auto families = glyphane::platform::installedFontFamilies();
-    const auto interfaceFont = glyphane::platform::japaneseInterfaceFont(families);
-    const QString& installed = interfaceFont.family;
+    // The installed families are read on a second thread while Qt reads its own
+    // font database here; the catalogue and the view's font files come from them.
+    auto reading = std::async(std::launch::async, &glyphane::platform::installedFontFamilies);
+    // An installed interface family is chosen before any widget exists.
+    const QString installed = glyphane::platform::japaneseInterfaceFamily();
     glyphane::platform::preferInstalledFamily(installed);
     setFont(QApplication::font()); // the children created next inherit it at once
     ui->setupUi(this);
@@ -48,7 +50,8 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     glyphane::platform::applyFormFont(ui->SmplEbx, installed);
     // The view keeps its face name as designed and draws with the installed one.
     glyphane::platform::applyFormFont(ui->MainEdit, QString());
-    ui->MainEdit->setInterfaceFont(interfaceFont);
+    const auto families = reading.get();
+    ui->MainEdit->setInterfaceFont(glyphane::platform::interfaceFontNamed(installed, families));
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
     ui->N2->setSeparator(true);
