@@ -9,19 +9,16 @@
 #include "listing/sample_text.h"
 #include "platform/text.h"
 #include "support/temp_env.h"
+#include "browser_probe.h"
 
 #include <QDir>
 #include <QWindow>
+#include <QScrollBar>
 #include <QFile>
 #include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrl>
 
 using namespace glyphane;
 using glyphane::platform::toStdString;
@@ -58,8 +55,10 @@ protected:
 
     void TearDown() override
     {
-        QFile::remove(programDir + "/defhead");
-        QFile::remove(programDir + "/deffoot");
+        for (const char* name : {"defhead", "deffoot"}) {
+            QFile::remove(programDir + "/" + name);
+            QDir().rmdir(programDir + "/" + name);
+        }
     }
 
     void writeTemplates(const QByteArray& head, const QByteArray& foot)
@@ -179,19 +178,55 @@ TEST_F(Export, ReplacesAnEarlierFileWithoutAsking)
     EXPECT_TRUE(readAll(desktop + "/same.html").startsWith("<head>\r\n"));
 }
 
-TEST_F(Export, MissingTemplateStopsTheExportAndKeepsTheEarlierFile)
+TEST_F(Export, TemplateThatCannotBeReadStopsTheExportAndKeepsTheEarlierFile)
 {
-    for (const char* name : {"defhead", "deffoot"}) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"defhead", [](const QString& path) { QFile::remove(path); }},
+        {"deffoot", [](const QString& path) { QFile::remove(path); }},
+        {"defhead", [](const QString& path) { QFile::remove(path); QDir().mkdir(path); }},
+        {"deffoot", [](const QString& path) { QFile::remove(path); QFile::link("/nonexistent/deffoot", path); }},
+    };
+    for (const auto& c : cases) {
+        TearDown();
         writeTemplates("<head>\n", "</foot>");
-        QFile::remove(programDir + "/" + name);
+        c.spoil(programDir + "/" + c.name);
         writeFile(desktop + "/kept.html", "earlier");
         exportTo(desktop + "/kept.html");
-        EXPECT_EQ(errorSeen, 1) << name;
-        EXPECT_EQ(errorText, QString("ファイル %1 は開けません.").arg(name));
-        EXPECT_EQ(doneSeen, 0) << name;
-        EXPECT_EQ(readAll(desktop + "/kept.html"), "earlier") << name;
+        EXPECT_EQ(errorSeen, 1) << c.name;
+        EXPECT_EQ(errorText, QString("ファイル %1 は開けません.").arg(c.name));
+        EXPECT_EQ(doneSeen, 0) << c.name;
+        EXPECT_EQ(readAll(desktop + "/kept.html"), "earlier") << c.name;
+        EXPECT_EQ(QDir(desktop).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.html"});
         EXPECT_EQ(QDir::currentPath(), programDir);
     }
+}
+
+// A disk too small for the document: the earlier file stays as it was, byte for
+// byte, and no half-written or temporary file is left.
+TEST_F(Export, FullDiskKeepsTheEarlierFileAndLeavesNothingBehind)
+{
+    const QString disk = home.filePath("small disk");
+    QDir().mkpath(disk);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute("umount", {path}); }
+    } unmount{disk};
+
+    const QByteArray earlier = "earlier \x00\xff bytes";
+    writeFile(disk + "/list.html", earlier);
+    box->setText(QString(20000, u'x')); // each row larger than a third of the disk
+    exportTo(disk + "/list.html");
+    EXPECT_EQ(errorSeen, 1);
+    EXPECT_EQ(errorText, "ファイル " + disk + "/list.html を作成できません.");
+    EXPECT_EQ(doneSeen, 0);
+    EXPECT_EQ(readAll(disk + "/list.html"), earlier);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"list.html"});
 }
 
 TEST_F(Export, FolderGoneBeforeTheWriteIsReportedWithTheFullPath)
@@ -231,68 +266,78 @@ TEST_F(Export, ShortcutsWorkFromTheBoxAndFromTheView)
     }
 }
 
-// CSS string escapes undone, so a computed family can be compared with a name.
-QString unquoteCss(QString family)
-{
-    if (family.size() >= 2 && (family.front() == '"' || family.front() == '\'') && family.back() == family.front()) {
-        family = family.mid(1, family.size() - 2);
-        family.replace(QRegularExpression(R"(\\(.))"), "\\1");
-    }
-    return family;
-}
-
 // The exported document opened in Chromium: one row per listed font, each sample
 // cell's computed font-family naming that font, and the sample's markup parsed.
 TEST_F(Export, BrowserReadsOneRowPerFontInThatFont)
 {
-    const QString chromium = "/usr/bin/chromium";
-    ASSERT_TRUE(QFile::exists(chromium)) << "the set-up installs Debian's chromium";
-    writeTemplates(
-        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><script>\n"
-        "document.addEventListener('DOMContentLoaded', () => {\n"
-        "  const rows = [...document.querySelectorAll('table tr')].map(tr => {\n"
-        "    const cells = tr.querySelectorAll('td');\n"
-        "    const font = cells[1].querySelector('font');\n"
-        "    return {name: cells[0].textContent, family: font ? getComputedStyle(font).fontFamily : null,\n"
-        "            bold: cells[1].querySelectorAll('b').length};\n"
-        "  });\n"
-        "  const pre = document.createElement('pre');\n"
-        "  pre.id = 'result';\n"
-        "  pre.textContent = encodeURIComponent(JSON.stringify(rows));\n"
-        "  document.body.appendChild(pre);\n"
-        "});\n"
-        "</script></head><body>\n",
-        "</body></html>\n");
+    writeTemplates(BrowserProbeHead, BrowserProbeFoot);
     QTest::keyClicks(box, "Sample <b>bold</b>");
     const QString target = desktop + "/browser.html";
     exportTo(target);
     ASSERT_EQ(doneSeen, 1);
+    expectBrowserRows(target, window->fontList(), 1);
+}
 
-    QTemporaryDir profile;
-    QProcess browser;
-    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                             "--user-data-dir=" + profile.path(), "--dump-dom",
-                             QUrl::fromLocalFile(target).toString()});
-    ASSERT_TRUE(browser.waitForFinished(60000)) << "chromium did not finish";
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-    const auto match = QRegularExpression(R"(<pre id="result">([^<]*)</pre>)").match(dom);
-    ASSERT_TRUE(match.hasMatch()) << browser.readAllStandardError().toStdString();
-    const QJsonArray rows =
-        QJsonDocument::fromJson(QUrl::fromPercentEncoding(match.captured(1).toUtf8()).toUtf8()).array();
-
-    std::vector<std::string> listed;
-    for (const auto& name : window->fontList())
-        if (!isVerticalName(name))
-            listed.push_back(name);
-    ASSERT_EQ(static_cast<std::size_t>(rows.size()), listed.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QJsonObject row = rows[i].toObject();
-        const auto& name = listed[static_cast<std::size_t>(i)];
-        EXPECT_EQ(toStdString(row["name"].toString()), name);
-        EXPECT_EQ(toStdString(unquoteCss(row["family"].toString())), name);
-        EXPECT_EQ(row["bold"].toInt(), 1) << name;
+// Fonts whose names or files are hostile: markup, quotes, a thousand bytes,
+// shell characters, a truncated file, and a file removed after start-up. Runs
+// with the hostile fixture (GLYPHANE_HOSTILE=1).
+class HostileFonts : public Export {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("GLYPHANE_HOSTILE") != "1")
+            GTEST_SKIP() << "runs with the hostile-fonts fixture";
+        Export::SetUp();
     }
+};
+
+TEST_F(HostileFonts, ListScrollAndExportFinishWithNamesShownAsText)
+{
+    const auto& fonts = window->fontList();
+    auto has = [&](const std::string& n) { return std::find(fonts.begin(), fonts.end(), n) != fonts.end(); };
+    for (const std::string& name : std::vector<std::string>{"<script>alert('x')</script>", "He said \"hi\" & <b>bye</b>",
+                                   std::string(1000, 'L'), std::string("semi;colon $(touch pwned) `id`"),
+                                   std::string("Removed After Start")})
+        EXPECT_TRUE(has(name)) << name;
+
+    // The removable font goes away after start-up, as a user might delete it.
+    const QString removable = QString::fromLocal8Bit(qgetenv("GLYPHANE_REMOVABLE_FONT"));
+    const QByteArray kept = readAll(removable);
+    ASSERT_FALSE(kept.isEmpty());
+    struct Restore {
+        QString path;
+        QByteArray bytes;
+        ~Restore() { writeFile(path, bytes); }
+    } restore{removable, kept};
+    ASSERT_TRUE(QFile::remove(removable));
+
+    QTest::keyClicks(box, "Sample <b>bold</b>");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(status->simpleText(), "出力完了");
+    std::vector<std::string> names;
+    const auto lines = view->lines();
+    for (std::size_t i = 0; i < lines.size(); i += 3)
+        names.push_back(lines[i].text);
+    std::vector<std::string> listed;
+    for (const auto& n : fonts)
+        if (!isVerticalName(n))
+            listed.push_back(n);
+    EXPECT_EQ(names, listed);
+
+    view->setFocus();
+    view->viewport()->repaint();
+    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+    }
+
+    writeTemplates(BrowserProbeHead, BrowserProbeFoot);
+    const QString target = desktop + "/hostile.html";
+    exportTo(target);
+    ASSERT_EQ(doneSeen, 1);
+    expectBrowserRows(target, fonts, 1);
+    EXPECT_FALSE(QFile::exists(programDir + "/pwned"));
+    EXPECT_FALSE(QFile::exists(home.filePath("pwned")));
 }
 
 } // namespace
