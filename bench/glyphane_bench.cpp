@@ -105,14 +105,16 @@ int main(int argc, char** argv)
         QWidget window;
         window.resize(443, 314);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
         std::printf("shown\n");
         return 0;
     }
     if (mode == "startup") {
         TmainFrm window;
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
         std::printf("shown\n");
         return 0;
     }

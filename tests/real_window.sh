@@ -39,7 +39,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glyphane$' | head -n1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glyphane$' | head -n1 || true)
 [ -n "$window" ] || { echo "no window titled Glyphane"; cat "$work/app.log"; exit 1; }
 xdotool windowfocus --sync "$window"
 sleep 0.5
@@ -95,4 +95,7 @@ fi
 wait "$app_pid" || status=$?
 app_pid=""
 echo "exit code: $status"
-[ "$status" -eq 0 ]
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$work/app.log"
+  exit 1
+fi
