@@ -1,6 +1,7 @@
 #include "font_families.h"
 
 #include "listing/catalogue.h"
+#include "font_config.h"
 #include "listing/error.h"
 
 #include <fontconfig/fontconfig.h>
@@ -128,14 +129,13 @@ int distanceFromRegular(FcPattern* font)
 
 std::vector<FontFamily> installedFontFamilies()
 {
-    if (!FcInit())
-        throw Error("フォントの一覧を取得できません");
+    FcConfig* config = installedFontsConfig();
 
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()));
+        FcFontList(config, pattern.get(), objects.get()));
     if (!pattern || !objects || !fonts)
         throw Error("フォントの一覧を取得できません");
 

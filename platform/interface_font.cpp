@@ -1,13 +1,15 @@
 #include "interface_font.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+
+#include "font_config.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include <cctype>
+#include <climits>
+#include <cstdlib>
+
 #include <memory>
-#include <unordered_map>
 
 namespace glyphane::platform {
 
@@ -19,10 +21,11 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 Pattern bestMatch(FcPattern* pattern)
 {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfig* config = installedFontsConfig();
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(nullptr, pattern, &result));
+    return Pattern(FcFontMatch(config, pattern, &result));
 }
 
 std::optional<FontFile> fileOf(FcPattern* font)
@@ -37,84 +40,68 @@ std::optional<FontFile> fileOf(FcPattern* font)
 
 } // namespace
 
-InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families)
+InterfaceFont japaneseInterfaceFont()
 {
-    if (families.empty() || !FcInit())
-        return {};
-    auto lower = [](std::string s) {
-        for (auto& ch : s)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return s;
-    };
-    std::unordered_map<std::string, const FontFamily*> byName;
-    for (const auto& family : families)
-        for (const auto& name : family.allNames)
-            byName.emplace(lower(name), &family);
-
-    // The configuration's preferred families, in order; no font is scanned.
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    const FontFamily* chosen = nullptr;
+    FcConfig* config = installedFontsConfig();
+    // The configuration's preferred families for Japanese sans-serif text, in
+    // order; the first that is installed and covers Japanese is taken.
+    Pattern preferred(FcPatternCreate());
+    FcPatternAddString(preferred.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddString(preferred.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(config, preferred.get(), FcMatchPattern);
+    std::vector<std::string> candidates;
     FcChar8* value = nullptr;
-    for (int i = 0; !chosen && FcPatternGetString(pattern.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (auto it = byName.find(lower(reinterpret_cast<const char*>(value))); it != byName.end() && it->second->coversCjk)
-            chosen = it->second;
-    for (const auto& family : families)
-        if (!chosen && family.coversCjk)
-            chosen = &family;
-    if (!chosen)
-        chosen = &families.front();
-    const std::string& family = chosen->allNames.empty() ? chosen->name : chosen->allNames.front();
-    return {QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())),
-            FontFile{chosen->file, chosen->faceIndex}};
-}
+    for (int i = 0; FcPatternGetString(preferred.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        candidates.emplace_back(reinterpret_cast<const char*>(value));
+    candidates.emplace_back(); // any family that covers Japanese
 
-namespace {
-// The configuration's preferred families for Japanese sans-serif text, in order.
-QStringList preferredJapaneseFamilies()
-{
-    QStringList names;
-    if (!FcInit())
-        return names;
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(pattern.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(value));
-    return names;
-}
-} // namespace
-
-QString japaneseInterfaceFamily()
-{
-    for (const QString& name : preferredJapaneseFamilies())
-        if (QFontDatabase::hasFamily(name) && QFontDatabase::writingSystems(name).contains(QFontDatabase::Japanese))
-            return name;
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    if (!japanese.isEmpty())
-        return japanese.front();
-    return QFontDatabase::families().value(0);
-}
-
-InterfaceFont interfaceFontNamed(const QString& family, const std::vector<FontFamily>& families)
-{
-    for (const auto& f : families)
-        for (const auto& alias : f.allNames)
-            if (QString::compare(QString::fromStdString(alias), family, Qt::CaseInsensitive) == 0)
-                return {family, FontFile{f.file, f.faceIndex}};
-    return {family, {}};
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr), FcObjectSetDestroy);
+    for (const auto& candidate : candidates) {
+        Pattern wanted(FcPatternCreate());
+        if (!candidate.empty())
+            FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(candidate.c_str()));
+        std::unique_ptr<FcLangSet, decltype(&FcLangSetDestroy)> ja(FcLangSetCreate(), FcLangSetDestroy);
+        FcLangSetAdd(ja.get(), reinterpret_cast<const FcChar8*>("ja"));
+        FcPatternAddLangSet(wanted.get(), FC_LANG, ja.get());
+        std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+            FcFontList(config, wanted.get(), objects.get()), FcFontSetDestroy);
+        if (!fonts || fonts->nfont == 0)
+            continue;
+        // One family: the first listed, with all its faces for Qt and its
+        // plainest face for the view.
+        FcChar8* family = nullptr;
+        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family);
+        InterfaceFont found;
+        found.family = QString::fromUtf8(reinterpret_cast<const char*>(family));
+        int best = INT32_MAX;
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* name = nullptr;
+            FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name);
+            if (!name || QString::fromUtf8(reinterpret_cast<const char*>(name)) != found.family)
+                continue;
+            const auto file = fileOf(fonts->fonts[i]);
+            if (!file)
+                continue;
+            found.faces.push_back(file->path);
+            int weight = FC_WEIGHT_REGULAR;
+            int slant = FC_SLANT_ROMAN;
+            FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+            const int distance = std::abs(weight - FC_WEIGHT_REGULAR) + 4 * slant;
+            if (distance < best) {
+                best = distance;
+                found.file = *file;
+            }
+        }
+        if (!found.faces.empty())
+            return found;
+    }
+    return {};
 }
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
-    if (!FcInit())
-        return std::nullopt;
     std::unique_ptr<FcCharSet, CharSetDeleter> chars(FcCharSetCreate());
     FcCharSetAddChar(chars.get(), codePoint);
     Pattern pattern(FcPatternCreate());

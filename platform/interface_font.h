@@ -17,21 +17,17 @@
 
 namespace glyphane::platform {
 
-// The font the interface is drawn with: among the installed families, the one
-// that fontconfig's configuration prefers for Japanese sans-serif text and that
-// covers Japanese, else any that covers Japanese, Chinese or Korean, else the first.
+// The font the interface is drawn with.
 struct InterfaceFont {
     QString family; // empty when there is none
-    FontFile file;
+    FontFile file;  // its plainest face, for the view
+    std::vector<std::string> faces; // every face's file, for Qt
 };
-InterfaceFont japaneseInterfaceFont(const std::vector<FontFamily>& families);
 
-// The same choice made from Qt's font database, for when the families are still
-// being read: the family only.
-QString japaneseInterfaceFamily();
-
-// The interface font for a family chosen by name, with its file from `families`.
-InterfaceFont interfaceFontNamed(const QString& family, const std::vector<FontFamily>& families);
+// The installed family that fontconfig's configuration prefers for Japanese
+// sans-serif text and that covers Japanese, else any family that covers
+// Japanese; empty when there is none.
+InterfaceFont japaneseInterfaceFont();
 
 // A font file that has the code point, for text that the interface font lacks.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);

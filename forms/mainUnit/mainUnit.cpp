@@ -11,6 +11,7 @@
 #include "listing/sample_text.h"
 #include "platform/collation.h"
 #include "platform/files.h"
+#include "platform/font_config.h"
 #include "platform/font_families.h"
 #include "platform/interface_font.h"
 #include "platform/text.h"
@@ -21,37 +22,32 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 #include <future>
-#include <QMessageBox>
 
 using glyphane::runGuarded;
 using glyphane::platform::toQString;
 using glyphane::platform::toStdString;
 
-namespace {
-
-
-} // namespace
-
 TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TmainFrm>())
 {
-    // The installed families are read on a second thread while Qt reads its own
-    // font database here; the catalogue and the view's font files come from them.
-    auto reading = std::async(std::launch::async, &glyphane::platform::installedFontFamilies);
-    // An installed interface family is chosen before any widget exists.
-    const QString installed = glyphane::platform::japaneseInterfaceFamily();
-    glyphane::platform::preferInstalledFamily(installed);
+    namespace platform = glyphane::platform;
+    // The installed families are read on a second thread while the window is
+    // built; the catalogue and the view's font files come from them.
+    platform::installedFontsConfig();
+    auto reading = std::async(std::launch::async, &platform::installedFontFamilies);
+    // The interface font is chosen before any widget exists, and Qt is given
+    // that font alone: the samples are drawn by the view from their own files.
+    const platform::InterfaceFont interfaceFont = platform::japaneseInterfaceFont();
+    platform::confineToolkitFonts(interfaceFont.faces);
+    const QString& interfaceFamily = interfaceFont.family;
+    platform::preferInstalledFamily(interfaceFamily);
     setFont(QApplication::font()); // the children created next inherit it at once
     ui->setupUi(this);
     setObjectName("mainFrm");
     setWindowIcon(applicationIcon());
-    glyphane::platform::applyFormFont(this, installed);
-    glyphane::platform::applyFormFont(ui->SmplEbx, installed);
-    // The view keeps its face name as designed and draws with the installed one.
-    glyphane::platform::applyFormFont(ui->MainEdit, QString());
-    const auto families = reading.get();
-    ui->MainEdit->setInterfaceFont(glyphane::platform::interfaceFontNamed(installed, families));
+    applyFormFonts(interfaceFamily);
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
     ui->N2->setSeparator(true);
@@ -63,7 +59,6 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->SmplEbx->setPalette(palette);
     ui->SmplEbx->installEventFilter(this);
 
-
     connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
     connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
     connect(ui->fontOpenMnu, &QAction::triggered, this, &TmainFrm::fontOpenMnuClick);
@@ -72,7 +67,17 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->InKatakanaMnu, &QAction::triggered, this, &TmainFrm::InKatakanaMnuClick);
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
 
+    const auto families = reading.get();
+    ui->MainEdit->setInterfaceFont(interfaceFont);
     FormCreate(families);
+}
+
+void TmainFrm::applyFormFonts(const QString& interfaceFamily)
+{
+    glyphane::platform::applyFormFont(this, interfaceFamily);
+    glyphane::platform::applyFormFont(ui->SmplEbx, interfaceFamily);
+    // The view keeps its face name as designed and draws with the installed one.
+    glyphane::platform::applyFormFont(ui->MainEdit, QString());
 }
 
 TmainFrm::~TmainFrm()

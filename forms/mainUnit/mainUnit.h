@@ -46,6 +46,7 @@ protected:
 private:
     void FormCreate(const std::vector<glyphane::platform::FontFamily>& families);
     QFileDialog* saveDialog();
+    void applyFormFonts(const QString& interfaceFamily);
     void FormShow();
     void FormDestroy();
     bool HtmlListOut(std::string fileName);

@@ -1,0 +1,22 @@
+#pragma once
+// Two fontconfig configurations. The program reads every installed font through
+// the first; Qt, which draws only the interface, is given a second that holds just
+// the interface font. Qt's font database then stays a few entries long: with the
+// full list it would read thousands of fonts at start-up and compare every family
+// with every other when it looks for fallbacks.
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+#include <vector>
+
+namespace glyphane::platform {
+
+// Every installed font, loaded once. Throws Error when fontconfig cannot start.
+FcConfig* installedFontsConfig();
+
+// Makes Qt's configuration hold only `files`. Takes effect when Qt first reads
+// its font database, so it is called before any widget exists; later calls do
+// nothing.
+void confineToolkitFonts(const std::vector<std::string>& files);
+
+} // namespace glyphane::platform
