@@ -3,6 +3,8 @@
 // ends normally.
 #include "forms/error_box.h"
 #include "forms/mainUnit/mainUnit.h"
+#include "platform/font_config.h"
+#include "platform/interface_font.h"
 
 #include <QApplication>
 
@@ -31,6 +33,12 @@ int main(int argc, char* argv[])
     if (!displayAvailable()) {
         std::fprintf(stderr, "glyphane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
+    }
+    // Qt is given only the interface font before it can read any font list; an
+    // error here shows again, in the error box, when the window is created.
+    try {
+        glyphane::platform::confineToolkitFonts(glyphane::platform::japaneseInterfaceFont().faces);
+    } catch (const std::exception&) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphane"));
