@@ -111,9 +111,15 @@ std::string cssFontFamily(const std::string& name)
 
 std::string rowLine(const std::string& name, const std::string& sample)
 {
-    return "<TR><TD nowrap>" + escapeHtml(name)
-           + "</TD><TD><font style=\"font-size: x-large; font-family:" + escapeHtml(cssFontFamily(name))
-           + "\">" + sample + "</TD></TR>";
+    const std::string cell = escapeHtml(name);
+    const std::string family = escapeHtml(cssFontFamily(name));
+    static constexpr std::string_view open = "<TR><TD nowrap>";
+    static constexpr std::string_view middle = "</TD><TD><font style=\"font-size: x-large; font-family:";
+    static constexpr std::string_view close = "</TD></TR>";
+    std::string row;
+    row.reserve(open.size() + cell.size() + middle.size() + family.size() + 2 + sample.size() + close.size());
+    row.append(open).append(cell).append(middle).append(family).append("\">").append(sample).append(close);
+    return row;
 }
 
 StringList tableLines(const StringList& catalogue, const std::string& sample)
@@ -129,7 +135,9 @@ StringList tableLines(const StringList& catalogue, const std::string& sample)
 
 std::string documentText(const StringList& head, const StringList& table, const StringList& foot)
 {
-    std::string joined = head.text() + table.text() + foot.text();
+    std::string joined = head.text();
+    joined += table.text();
+    joined += foot.text();
     // Joining and splitting again changes nothing unless a line holds a line
     // break or a zero byte (a sample can); only then is the round trip needed.
     const bool plain = std::none_of(table.begin(), table.end(), [](const std::string& line) {
