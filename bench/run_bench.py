@@ -175,6 +175,7 @@ def write_plot(results, path):
 set terminal pngcairo size 760,440 font ",10"
 set output '%s'
 set logscale xy
+set xrange [80:15000]
 set xlabel 'font families'
 set ylabel 'ms'
 set key top left
