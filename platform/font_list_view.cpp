@@ -269,6 +269,9 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         return layout;
     }
 
+    // No font file could be read (removed or damaged since start-up, or no font
+    // installed at all): Qt lays the line out in the interface font, so it still
+    // shows as text.
     layout->qtText = toQString(line.text);
     layout->qt = std::make_unique<QTextLayout>(layout->qtText, qtFont(line.points));
     QTextOption option;
