@@ -40,7 +40,16 @@ std::optional<FontFile> fileOf(FcPattern* font)
 
 } // namespace
 
+static InterfaceFont chooseJapaneseInterfaceFont();
+
 InterfaceFont japaneseInterfaceFont()
+{
+    // Chosen once: the entry confines Qt to it and the window draws with it.
+    static const InterfaceFont chosen = chooseJapaneseInterfaceFont();
+    return chosen;
+}
+
+static InterfaceFont chooseJapaneseInterfaceFont()
 {
     FcConfig* config = installedFontsConfig();
     // The configuration's preferred families for Japanese sans-serif text, in
