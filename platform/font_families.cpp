@@ -102,14 +102,6 @@ bool coversCjk(FcPattern* font, const FcLangSet* cjk)
     return FcLangSetCompare(langs, cjk) == FcLangEqual;
 }
 
-std::vector<std::string> allNames(FcPattern* font)
-{
-    std::vector<std::string> names;
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        names.push_back(fcString(value));
-    return names;
-}
 
 // How far a face is from the family's plain style: upright, normal width and
 // weight. Fonts that do not say count as plain.
@@ -157,7 +149,7 @@ std::vector<FontFamily> installedFontFamilies()
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         auto [it, added] = byName.try_emplace(name, families.size());
         if (added) {
-            families.push_back({std::move(name), fcString(file), index, coversCjkText, allNames(font)});
+            families.push_back({std::move(name), fcString(file), index, coversCjkText});
             regularity.push_back(distance);
             continue;
         }

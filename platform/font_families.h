@@ -13,7 +13,6 @@ struct FontFamily {
     std::string file;      // one face of the family, for drawing it directly
     int faceIndex = 0;
     bool coversCjk = false; // some face covers Japanese, Chinese or Korean
-    std::vector<std::string> allNames; // every name the family goes by, English first
 };
 
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot

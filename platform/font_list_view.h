@@ -47,7 +47,6 @@ public:
     std::vector<Line> lines() const override;
 
     bool isReadOnly() const { return true; }
-    std::size_t lineCount() const { return lines_.size(); }
     int firstVisibleLine() const;
     QString toPlainText() const;
     QString selectedText() const;
