@@ -122,12 +122,12 @@ std::string rowLine(const std::string& name, const std::string& sample)
     return row;
 }
 
-StringList tableLines(const StringList& catalogue, const std::string& sample)
+StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter)
 {
     StringList table;
     table.add(TableStartLine);
     for (const auto& name : catalogue)
-        if (!isVerticalName(name))
+        if (isListed(name, filter))
             table.add(rowLine(name, sample));
     table.add(TableEndLine);
     return table;

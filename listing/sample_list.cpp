@@ -2,6 +2,8 @@
 
 #include "catalogue.h"
 
+#include <algorithm>
+
 namespace glyphane {
 
 std::string progressText(std::size_t index, std::size_t count)
@@ -9,16 +11,36 @@ std::string progressText(std::size_t index, std::size_t count)
     return "フォント出力中 " + std::to_string(index) + "/" + std::to_string(count);
 }
 
-void listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
-                 const std::function<void(const std::string&)>& showStatus)
+bool isListed(const std::string& name, const EntryFilter& filter)
+{
+    return !isVerticalName(name) && (!filter || filter(name));
+}
+
+std::size_t listableCount(const StringList& catalogue)
+{
+    return static_cast<std::size_t>(
+        std::count_if(catalogue.begin(), catalogue.end(), [](const std::string& name) { return !isVerticalName(name); }));
+}
+
+std::string completionText(bool filtered, std::size_t shown, std::size_t listable)
+{
+    if (!filtered)
+        return ListDoneText;
+    return ListDoneText + " " + std::to_string(shown) + "/" + std::to_string(listable);
+}
+
+std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+                        const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter)
 {
     view.clear();
     const std::string baseFace = view.baseFaceName();
+    std::size_t listed = 0;
     for (std::size_t i = 0; i < catalogue.count(); ++i) {
         showStatus(progressText(i, catalogue.count()));
         const std::string& name = catalogue[i];
-        if (isVerticalName(name))
+        if (!isListed(name, filter))
             continue;
+        ++listed;
         view.setInsertionFaceName(baseFace);
         view.appendLine(name);
         view.setInsertionFaceName(name);
@@ -27,8 +49,9 @@ void listSamples(SampleView& view, const StringList& catalogue, const std::strin
         view.setInsertionPointSize(view.insertionPointSize() - SampleSizeStep);
         view.appendLine(std::string());
     }
-    showStatus(ListDoneText);
+    showStatus(completionText(static_cast<bool>(filter), listed, listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);
+    return listed;
 }
 
 } // namespace glyphane

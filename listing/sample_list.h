@@ -16,10 +16,27 @@ inline const std::string ListDoneText = "出力完了";
 // "フォント出力中 i/n", shown before the entry at zero-based index i.
 std::string progressText(std::size_t index, std::size_t count);
 
+// Which catalogue entries a run lists, beyond the rule that vertical twins are
+// never listed. An empty filter lists every entry, as the window does until the
+// user narrows the list.
+using EntryFilter = std::function<bool(const std::string& name)>;
+
+// Whether both outputs list this entry.
+bool isListed(const std::string& name, const EntryFilter& filter);
+
+// How many entries a run lists with no filter: the catalogue less its vertical twins.
+std::size_t listableCount(const StringList& catalogue);
+
+// The text shown when a run ends: "出力完了" alone, or with a filter on, followed
+// by the entries shown out of those there are ("出力完了 213/3003").
+std::string completionText(bool filtered, std::size_t shown, std::size_t listable);
+
 // Fills `view` from an empty state. `showStatus` receives the progress text before
-// each entry (vertical twins included, so the count is the whole catalogue) and
-// the completion text at the end.
-void listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
-                 const std::function<void(const std::string&)>& showStatus);
+// each entry (vertical twins and filtered-out entries included, so the count is
+// the whole catalogue) and the completion text at the end. Returns the number of
+// entries listed.
+std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+                        const std::function<void(const std::string&)>& showStatus,
+                        const EntryFilter& filter = {});
 
 } // namespace glyphane

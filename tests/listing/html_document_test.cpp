@@ -123,6 +123,17 @@ TEST(Document, LineBreakInTheSampleSplitsTheRowAsTheTextFormDoes)
     EXPECT_EQ(cut, "h\r\n" + TableStartLine + "\r\n<TR><TD nowrap>Mono</TD><TD><font style=\"font-size: x-large; font-family:Mono\">x\r\n");
 }
 
+TEST(Document, FilterKeepsOnlyTheRowsItKeepsInCatalogueOrder)
+{
+    const StringList table = tableLines(Catalogue, "abc", [](const std::string& name) { return name != "Default"; });
+    ASSERT_EQ(table.count(), 4u);
+    EXPECT_EQ(table[1], rowLine("MS UI Gothic", "abc"));
+    EXPECT_EQ(table[2], rowLine("a@b", "abc"));
+    EXPECT_EQ(table[3], TableEndLine);
+    // A filter can never bring back a vertical twin.
+    EXPECT_EQ(tableLines(Catalogue, "abc", [](const std::string&) { return true; }).text(), rowsFor("abc"));
+}
+
 // The shipped templates with a catalogue of awkward names, against a golden file.
 TEST(Document, GoldenFileFromTheShippedTemplates)
 {

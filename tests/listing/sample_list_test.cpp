@@ -68,6 +68,36 @@ TEST(ListSamples, EmptyCatalogueOnlyReportsCompletion)
     EXPECT_EQ(statuses, std::vector<std::string>{"出力完了"});
 }
 
+// A filter narrows what is listed, never what the progress counts: every entry
+// still gets its progress text, and the completion says how many were shown out
+// of the entries that a run without a filter lists.
+TEST(ListSamples, FilterSkipsEntriesButNotTheirProgress)
+{
+    MemoryView view;
+    std::vector<std::string> statuses;
+    const StringList catalogue{"@Alpha", "Alpha", "Beta", "Default", "Gamma"};
+    const std::size_t listed = listSamples(view, catalogue, "abc", [&](const std::string& s) { statuses.push_back(s); },
+                                           [](const std::string& name) { return name != "Beta" && name != "Gamma"; });
+    EXPECT_EQ(listed, 2u);
+    ASSERT_EQ(view.lines().size(), 6u);
+    EXPECT_EQ(view.lines()[0].text, "Alpha");
+    EXPECT_EQ(view.lines()[3].text, "Default");
+    ASSERT_EQ(statuses.size(), 6u);
+    EXPECT_EQ(statuses[4], "フォント出力中 4/5");
+    EXPECT_EQ(statuses.back(), "出力完了 2/4");
+}
+
+TEST(ListSamples, FilterThatKeepsEverythingStillSaysSo)
+{
+    MemoryView view;
+    std::string last;
+    listSamples(view, StringList{"Alpha", "@Alpha"}, "abc", [&](const std::string& s) { last = s; },
+                [](const std::string&) { return true; });
+    EXPECT_EQ(last, "出力完了 1/1");
+    listSamples(view, StringList{"Alpha", "@Alpha"}, "abc", [&](const std::string& s) { last = s; });
+    EXPECT_EQ(last, "出力完了");
+}
+
 TEST(SampleTexts, PresetsAndDefaultsAreExact)
 {
     EXPECT_EQ(DefSmplStr.size(), 64u);
