@@ -1,5 +1,6 @@
 #include "view/text/utf16_text.h"
 
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -26,6 +27,19 @@ Utf16Text::Utf16Text(std::string_view utf8)
             byteOf_.push_back(static_cast<std::size_t>(start));
     }
     byteOf_.push_back(static_cast<std::size_t>(length));
+}
+
+std::size_t utf16Length(std::string_view utf8)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(utf8.size(), INT32_MAX / 2));
+    std::size_t units = 0;
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        units += c < 0 ? 1 : static_cast<std::size_t>(U16_LENGTH(c));
+    }
+    return units;
 }
 
 std::int32_t Utf16Text::unitOf(std::size_t byte) const

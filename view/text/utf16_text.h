@@ -31,4 +31,8 @@ private:
     std::vector<std::size_t> byteOf_; // length() + 1 entries
 };
 
+// The UTF-16 length of `utf8` decoded as Utf16Text decodes it, without building
+// the text: for tables of offsets over many lines.
+std::size_t utf16Length(std::string_view utf8);
+
 } // namespace glyphane::view
