@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Wrap, testing::Values(
     WrapCase{"FitsOnOneRow", "The quick", 100, {"The quick"}},
     WrapCase{"ZeroWidthGivesOneClusterPerRow", "ab", 0, {"a", "b"}},
     WrapCase{"LineFeedIsAMandatoryBreak", "ab\ncd", 100, {"ab\n", "cd"}},
+    WrapCase{"NegativeWidthIsZeroWidth", "a  b", -1, {"a  ", "b"}},
+    WrapCase{"LeadingSpacesAtNegativeWidth", "  a", -1, {"  ", "a"}},
+    WrapCase{"MarkAfterASpaceWhereTheRulesAllowABreak", "a \u0301b", 0, {"a ", "\u0301", "b"}},
     WrapCase{"EmptyLineIsOneEmptyRow", "", 10, {""}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 

@@ -97,6 +97,8 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view line)
 
 std::vector<ByteRange> wrapLine(std::string_view line, double width, const MeasureBytes& measure)
 {
+    if (!(width >= 0)) // negative or NaN: as narrow as can be
+        width = 0;
     const Utf16Text text(line);
     const std::size_t lineEnd = text.byteLength();
     if (lineEnd == 0)
@@ -128,13 +130,13 @@ std::vector<ByteRange> wrapLine(std::string_view line, double width, const Measu
             rowStart = segmentStart;
             rowWidth = 0;
         }
-        if (rowStart == segmentStart && contentWidth > width) {
+        if (rowStart == segmentStart && contentEnd > segmentStart && contentWidth > width) {
             // A word wider than the row alone: as many grapheme clusters as fit
             // on each row, at least one.
             if (graphemes.empty())
                 graphemes = graphemesOf(text);
-            std::vector<std::size_t> cuts(std::upper_bound(graphemes.begin(), graphemes.end(), segmentStart),
-                                          std::lower_bound(graphemes.begin(), graphemes.end(), contentEnd));
+            const auto firstCut = std::upper_bound(graphemes.begin(), graphemes.end(), segmentStart);
+            std::vector<std::size_t> cuts(firstCut, std::max(firstCut, std::lower_bound(firstCut, graphemes.end(), contentEnd)));
             cuts.push_back(contentEnd);
             std::size_t pieceStart = segmentStart;
             std::size_t clusterStart = segmentStart;
