@@ -80,7 +80,6 @@ QAccessible::State AccessibleTextView::state() const
     state.editable = false;
     state.multiLine = true;
     state.selectableText = true;
-    state.focusable = true;
     return state;
 }
 
