@@ -4,7 +4,8 @@
 // a font file taken from the input. Checked: nothing crashes or trips a
 // sanitizer, the view's caches stay within their bounds, every glyph image
 // painted lies across the view (glyphs of the row cut by the bottom edge may
-// hang below it), and no glyph image is far larger than its line and the view.
+// hang below it by a line), and no glyph image is far larger than its line and
+// the view.
 #include "platform/font_list_view.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -174,10 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QRectF viewport(QPointF(0, 0), QSizeF(area->size()));
         for (const QRectF& image : device.engine.images) {
             // Across, every glyph overlaps the view: rows are wrapped to its
-            // width. Down, glyphs of a row that the bottom edge cuts may hang
-            // below it, by no more than their own height; none is above the top.
+            // width. Down, glyphs of the row that the bottom edge cuts may hang
+            // below it by up to a line (two ems of the largest size, at a
+            // generous two pixels a point); none is above the top.
+            const double line = 2.0 * 2 * maxPoints;
             const bool across = image.right() > viewport.left() && image.left() < viewport.right();
-            const bool down = image.bottom() > viewport.top() && image.top() < viewport.bottom() + image.height();
+            const bool down = image.bottom() > viewport.top() && image.top() < viewport.bottom() + line;
             if (!image.isEmpty() && !(across && down)) {
                 std::fprintf(stderr, "image at %g,%g size %gx%g; view %gx%g\n", image.x(), image.y(), image.width(),
                              image.height(), viewport.width(), viewport.height());
