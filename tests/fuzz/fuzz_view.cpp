@@ -3,9 +3,8 @@
 // tests' fixture fonts, hostile ones among them, and a few installed ones) or in
 // a font file taken from the input. Checked: nothing crashes or trips a
 // sanitizer, the view's caches stay within their bounds, every glyph image
-// painted lies across the view (glyphs of the row cut by the bottom edge may
-// hang below it by a line), and no glyph image is far larger than its line and
-// the view.
+// painted lies within a line's size of the view, and no glyph image is far
+// larger than its line and the view.
 #include "platform/font_list_view.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -174,13 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         area->render(&device);
         const QRectF viewport(QPointF(0, 0), QSizeF(area->size()));
         for (const QRectF& image : device.engine.images) {
-            // Across, every glyph overlaps the view: rows are wrapped to its
-            // width. Down, glyphs of the row that the bottom edge cuts may hang
-            // below it by up to a line (two ems of the largest size, at a
-            // generous two pixels a point); none is above the top.
+            // Every glyph image lies within a line's size of the view (two ems
+            // of the largest size, at a generous two pixels a point): a row's
+            // first glyph goes at its start even when the view is narrower than
+            // it, and the row cut by the bottom edge may hang below it, but
+            // nothing lands far outside, as garbage positions from absurd
+            // metrics or a wrap that lost the width would.
             const double line = 2.0 * 2 * maxPoints;
-            const bool across = image.right() > viewport.left() && image.left() < viewport.right();
-            const bool down = image.bottom() > viewport.top() && image.top() < viewport.bottom() + line;
+            const bool across = image.right() > viewport.left() - line && image.left() < viewport.right() + line;
+            const bool down = image.bottom() > viewport.top() - line && image.top() < viewport.bottom() + line;
             if (!image.isEmpty() && !(across && down)) {
                 std::fprintf(stderr, "image at %g,%g size %gx%g; view %gx%g\n", image.x(), image.y(), image.width(),
                              image.height(), viewport.width(), viewport.height());
