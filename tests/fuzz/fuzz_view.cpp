@@ -102,6 +102,9 @@ private:
     QSize size_;
 };
 
+// Installed fonts used when present: Japanese, and Arabic with combining marks.
+constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
 std::vector<FontFile> gFonts;
 std::string gInputFont;
 
@@ -124,12 +127,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("FONTCONFIG_FILE", GLYPHANE_FUZZ_FONTS "/fonts.conf", 1);
     static QApplication app(*argc, *argv);
     addFontsUnder(GLYPHANE_FUZZ_FONTS);
-    for (const char* installed : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    for (const char* installed : {kJapaneseFont, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(installed))
             gFonts.push_back({installed, 0});
     check(!gFonts.empty(), "no fixture fonts");
     gInputFont = (std::filesystem::temp_directory_path() / ("glyphane-fuzz-font-" + std::to_string(getpid()) + ".ttf")).string();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove(gInputFont, ignored);
+    });
     return 0;
 }
 
@@ -151,6 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FontListView view;
     view.resize(viewSize);
     view.setFontFiles(files);
+    if (input.ConsumeBool() && std::filesystem::exists(kJapaneseFont)) {
+        // Name lines in the interface font, falling back on fonts that
+        // fontconfig finds for the characters it lacks.
+        glyphane::platform::InterfaceFont font;
+        font.family = QStringLiteral("IPAGothic");
+        font.file = FontFile{kJapaneseFont, 0};
+        view.setInterfaceFont(font);
+    }
     const int lines = input.ConsumeIntegralInRange<int>(1, 8);
     int maxPoints = 1;
     for (int i = 0; i < lines && input.remaining_bytes() > 0; ++i) {
@@ -185,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!image.isEmpty() && !(across && down)) {
                 std::fprintf(stderr, "image at %g,%g size %gx%g; view %gx%g\n", image.x(), image.y(), image.width(),
                              image.height(), viewport.width(), viewport.height());
-                check(false, "a glyph painted wholly outside the view");
+                check(false, "a glyph painted far outside the view");
             }
             // A glyph may be as large as a few ems of the largest line (two pixels
             // a point is generous at any resolution), or as the view; a font that
