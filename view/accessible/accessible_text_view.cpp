@@ -239,12 +239,11 @@ void AccessibleTextView::scrollToSubstring(int startIndex, int)
     source_.ensureVisible(offsets_.positionOf(startIndex));
 }
 
-QString AccessibleTextView::attributes(int offset, int* startOffset, int* endOffset) const
+QString AccessibleTextView::attributes(int, int* startOffset, int* endOffset) const
 {
     // No attributes: the run they would describe is the whole text.
     *startOffset = 0;
     *endOffset = offsets_.characterCount();
-    (void)offset;
     return {};
 }
 
