@@ -136,7 +136,7 @@ std::vector<ByteRange> wrapLine(std::string_view line, double width, const Measu
             if (graphemes.empty())
                 graphemes = graphemesOf(text);
             const auto firstCut = std::upper_bound(graphemes.begin(), graphemes.end(), segmentStart);
-            std::vector<std::size_t> cuts(firstCut, std::max(firstCut, std::lower_bound(firstCut, graphemes.end(), contentEnd)));
+            std::vector<std::size_t> cuts(firstCut, std::lower_bound(firstCut, graphemes.end(), contentEnd));
             cuts.push_back(contentEnd);
             std::size_t pieceStart = segmentStart;
             std::size_t clusterStart = segmentStart;
