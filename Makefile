@@ -7,7 +7,7 @@ BENCH_SETS ?= 100,1000,3000,10000,real
 BENCH_RUNS ?= 5
 
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS := string_list templates row_line catalogue
+FUZZ_TARGETS := string_list templates row_line catalogue text_layout view
 
 .PHONY: all deps build run test test-sanitize fuzz bench bench-ci screenshot clean
 
