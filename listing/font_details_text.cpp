@@ -64,12 +64,12 @@ std::string fontDetailsText(const FontDetails& details)
     }
     std::string text;
     addField(text, "ファミリー名", names);
-    addField(text, "スタイル", details.style);
+    addField(text, "スタイル", cut(details.style, FieldLength));
     addField(text, "ファイル", details.file);
-    addField(text, "バージョン", details.version);
-    addField(text, "製作者", details.vendor);
-    addField(text, "デザイナー", details.designer);
-    addField(text, "ライセンス", cut(details.license, LicenseLength));
+    addField(text, "バージョン", cut(details.version, FieldLength));
+    addField(text, "製作者", cut(details.vendor, FieldLength));
+    addField(text, "デザイナー", cut(details.designer, FieldLength));
+    addField(text, "ライセンス", cut(details.license, FieldLength));
     for (const auto& coverage : details.japanese)
         addField(text, japaneseSetLabel(coverage.set).c_str(),
                  std::to_string(coverage.present) + " / " + std::to_string(coverage.total));

@@ -30,11 +30,12 @@ struct FontDetails {
 std::string japaneseSetLabel(JapaneseSet set);
 
 // Plain text, one field a line: "ファイル: /usr/share/...", "かな: 169 / 169".
-// Empty fields are left out; a long license is cut at LicenseLength characters
-// with "…", as a tooltip is no place to read it whole; line breaks inside a
-// field become spaces.
+// Empty fields are left out; a long field from the name table (a license, a
+// list of designers) is cut at FieldLength characters with "…", as a tooltip is
+// no place to read it whole; the names and the file are never cut. Line breaks
+// inside a field become spaces.
 std::string fontDetailsText(const FontDetails& details);
 
-inline constexpr std::size_t LicenseLength = 120;
+inline constexpr std::size_t FieldLength = 120;
 
 } // namespace glyphane

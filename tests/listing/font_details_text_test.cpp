@@ -47,20 +47,24 @@ TEST(FontDetailsText, LeavesOutEmptyFieldsAndKeepsEachFieldOnOneLine)
     EXPECT_EQ(fontDetailsText(FontDetails{}), "");
 }
 
-TEST(FontDetailsText, CutsALongLicenseAtACharacter)
+TEST(FontDetailsText, CutsLongNameTableFieldsAtACharacterButNeverTheFile)
 {
-    FontDetails d;
-    std::string license;
+    std::string text200;
     for (int i = 0; i < 200; ++i)
-        license += "許";
-    d.license = license;
-    const std::string text = fontDetailsText(d);
-    std::string expected = "ライセンス: ";
-    for (std::size_t i = 0; i < LicenseLength; ++i)
-        expected += "許";
-    EXPECT_EQ(text, expected + "…");
-    d.license = license.substr(0, LicenseLength * 3); // exactly the limit: no cut
+        text200 += "許";
+    std::string cut = "";
+    for (std::size_t i = 0; i < FieldLength; ++i)
+        cut += "許";
+    cut += "…";
+    FontDetails d;
+    d.license = text200;
+    EXPECT_EQ(fontDetailsText(d), "ライセンス: " + cut);
+    d.license = text200.substr(0, FieldLength * 3); // exactly the limit: no cut
     EXPECT_EQ(fontDetailsText(d), "ライセンス: " + d.license);
+    d = FontDetails{};
+    d.designer = text200;
+    d.file = "/" + text200;
+    EXPECT_EQ(fontDetailsText(d), "ファイル: /" + text200 + "\nデザイナー: " + cut);
 }
 
 } // namespace
