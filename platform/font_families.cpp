@@ -146,6 +146,18 @@ std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<Font
     return files;
 }
 
+std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families)
+{
+    std::unordered_map<std::string, std::vector<std::string>> names;
+    names.reserve(families.size());
+    for (const auto& family : families) {
+        auto& list = names[family.name];
+        for (const auto& n : family.names)
+            list.push_back(n.name);
+    }
+    return names;
+}
+
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)
 {
     std::vector<std::string> names;

@@ -37,6 +37,10 @@ std::vector<FontFamily> installedFontFamilies();
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);
 
+// Every family name of each family (all languages, legacy and typographic), by
+// the family's catalogue name: what finding a font by name searches.
+std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families);
+
 // The names the screen font list is built from: each family, followed by its
 // "@" vertical-writing twin when it covers Japanese, Chinese or Korean.
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families);

@@ -5,6 +5,7 @@
 #include "listing/catalogue.h"
 #include "platform/collation.h"
 #include "listing/coverage.h"
+#include "listing/name_match.h"
 #include "platform/font_coverage.h"
 #include "platform/font_details.h"
 #include "platform/font_families.h"
@@ -73,6 +74,14 @@ TEST(LegacyFamilies, EveryNameOfTheGroupedFacesIsKeptForFinding)
     EXPECT_EQ(family(families, "Fixture Serif Light").names, lightNames);
     const std::vector<LocalizedName> serifNames{{"Fixture Serif", "en"}};
     EXPECT_EQ(family(families, "Fixture Serif").names, serifNames);
+
+    // Found by a name in another language than the one it is listed under, and
+    // by its typographic name.
+    const auto byName = platform::familyNamesByName(families);
+    EXPECT_TRUE(nameMatches(byName.at(minchoW3), japanese() ? "fixture mincho" : "ふぃくすちゃ"));
+    EXPECT_TRUE(nameMatches(byName.at(minchoW3), "Mincho Pro"));
+    EXPECT_TRUE(nameMatches(byName.at("Fixture Serif Light"), "ｓｅｒｉｆ"));
+    EXPECT_FALSE(nameMatches(byName.at("Fixture Serif"), "light"));
 }
 
 TEST(LegacyFamilies, DrawnFaceCarriesItsCharacterSet)
