@@ -17,6 +17,7 @@ namespace glyphane::platform {
 namespace {
 
 struct StrSetDeleter { void operator()(FcStrSet* s) const { FcStrSetDestroy(s); } };
+struct StrListDeleter { void operator()(FcStrList* l) const { FcStrListDone(l); } };
 
 std::string fcString(const FcChar8* s)
 {
@@ -31,12 +32,11 @@ std::vector<std::string> userLanguages()
     std::unique_ptr<FcStrSet, StrSetDeleter> set(FcGetDefaultLangs());
     if (!set)
         return langs;
-    FcStrList* list = FcStrListCreate(set.get());
+    std::unique_ptr<FcStrList, StrListDeleter> list(FcStrListCreate(set.get()));
     if (!list)
         return langs;
-    while (FcChar8* lang = FcStrListNext(list))
+    while (FcChar8* lang = FcStrListNext(list.get()))
         langs.push_back(fcString(lang));
-    FcStrListDone(list);
     return langs;
 }
 

@@ -52,10 +52,12 @@ TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
         names.push_back(f.name);
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed", mincho,
-                                      minchoW3, "ＦＩＸ Ｗｉｄｅ", "Coverage Probe"};
+                                      minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
+    // "Fixture Gothic W3" has a Japanese typographic name but an English legacy
+    // name only: under Japanese it is still named by its legacy name.
     // Regular, bold and italic share the legacy name; the regular face is drawn.
     EXPECT_EQ(fileName(family(families, "Fixture Serif").file), "serif-regular.ttf");
     EXPECT_EQ(fileName(family(families, "Fixture Serif Light").file), "serif-light.ttf");
@@ -99,7 +101,7 @@ TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 {
     const StringList catalogue = buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()),
                                                 platform::caseInsensitiveSortKey());
-    EXPECT_EQ(catalogue.count(), 7u + 1u);
+    EXPECT_EQ(catalogue.count(), 8u + 1u);
     for (const std::string name : {"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed"})
         EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), name), 1) << name;
 }
