@@ -3,10 +3,11 @@
 #include "listing/catalogue.h"
 #include "font_config.h"
 #include "listing/error.h"
+#include "listing/family_names.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -15,10 +16,8 @@ namespace glyphane::platform {
 
 namespace {
 
-struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-struct ObjectSetDeleter { void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); } };
-struct FontSetDeleter { void operator()(FcFontSet* s) const { FcFontSetDestroy(s); } };
 struct StrSetDeleter { void operator()(FcStrSet* s) const { FcStrSetDestroy(s); } };
+struct StrListDeleter { void operator()(FcStrList* l) const { FcStrListDone(l); } };
 
 std::string fcString(const FcChar8* s)
 {
@@ -33,52 +32,12 @@ std::vector<std::string> userLanguages()
     std::unique_ptr<FcStrSet, StrSetDeleter> set(FcGetDefaultLangs());
     if (!set)
         return langs;
-    FcStrList* list = FcStrListCreate(set.get());
+    std::unique_ptr<FcStrList, StrListDeleter> list(FcStrListCreate(set.get()));
     if (!list)
         return langs;
-    while (FcChar8* lang = FcStrListNext(list))
+    while (FcChar8* lang = FcStrListNext(list.get()))
         langs.push_back(fcString(lang));
-    FcStrListDone(list);
     return langs;
-}
-
-// "ja" and "ja-jp" are the same language; "zh-tw" and "zh-cn" too.
-bool sameLanguage(const std::string& a, const std::string& b)
-{
-    auto primary = [](const std::string& tag) {
-        std::string p = tag.substr(0, tag.find_first_of("-_"));
-        for (auto& c : p)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return p;
-    };
-    return primary(a) == primary(b);
-}
-
-// Picks the family name in the first user language that the font names itself
-// in, else the English name, else the first.
-std::string preferredName(FcPattern* font, const std::vector<std::string>& userLangs)
-{
-    std::vector<std::pair<std::string, std::string>> names; // (name, lang)
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        FcChar8* lang = nullptr;
-        FcPatternGetString(font, FC_FAMILYLANG, i, &lang);
-        names.emplace_back(fcString(value), fcString(lang));
-    }
-    if (names.empty())
-        return {};
-    auto find = [&](const std::string& want) -> const std::string* {
-        for (const auto& [name, lang] : names)
-            if (!lang.empty() && sameLanguage(lang, want))
-                return &name;
-        return nullptr;
-    };
-    for (const auto& want : userLangs)
-        if (const auto* name = find(want))
-            return *name;
-    if (const auto* name = find("en"))
-        return *name;
-    return names.front().first;
 }
 
 struct LangSetDeleter { void operator()(FcLangSet* s) const { FcLangSetDestroy(s); } };
@@ -123,43 +82,56 @@ std::vector<FontFamily> installedFontFamilies()
 {
     FcConfig* config = installedFontsConfig();
 
-    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_LANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr));
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-        FcFontList(config, pattern.get(), objects.get()));
-    if (!pattern || !objects || !fonts)
-        throw Error("フォントの一覧を取得できません");
-
     const std::vector<std::string> userLangs = userLanguages();
     const LangSet cjk = cjkLanguages();
     std::vector<FontFamily> families;
     std::unordered_map<std::string, std::size_t> byName;
     std::vector<int> regularity;
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        std::string name = preferredName(font, userLangs);
-        if (name.empty())
+    std::vector<LocalizedName> faceNames;
+    // The configuration's own font sets, read from fontconfig's cache: nothing is
+    // copied, and the patterns stay valid for as long as the configuration, which
+    // the program keeps to its end.
+    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
+        FcFontSet* fonts = FcConfigGetFonts(config, set);
+        if (!fonts)
             continue;
-        const bool coversCjkText = coversCjk(font, cjk.get());
-        const int distance = distanceFromRegular(font);
-        FcChar8* file = nullptr;
-        int index = 0;
-        FcPatternGetString(font, FC_FILE, 0, &file);
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        auto [it, added] = byName.try_emplace(name, families.size());
-        if (added) {
-            families.push_back({std::move(name), fcString(file), index, coversCjkText});
-            regularity.push_back(distance);
-            continue;
-        }
-        FontFamily& family = families[it->second];
-        family.coversCjk = family.coversCjk || coversCjkText;
-        // Samples are drawn from the family's regular face where it has one.
-        if (distance < regularity[it->second]) {
-            family.file = fcString(file);
-            family.faceIndex = index;
-            regularity[it->second] = distance;
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcPattern* font = fonts->fonts[i];
+            faceNames.clear();
+            FcChar8* value = nullptr;
+            for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &value) == FcResultMatch; ++n) {
+                FcChar8* lang = nullptr;
+                FcPatternGetString(font, FC_FAMILYLANG, n, &lang);
+                faceNames.push_back({fcString(value), fcString(lang)});
+            }
+            std::string name = preferredName(legacyFamilyNames(faceNames), userLangs);
+            if (name.empty())
+                continue;
+            const bool coversCjkText = coversCjk(font, cjk.get());
+            const int distance = distanceFromRegular(font);
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetString(font, FC_FILE, 0, &file);
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            auto [it, added] = byName.try_emplace(name, families.size());
+            if (added) {
+                families.push_back({std::move(name), fcString(file), index, coversCjkText, {}, font});
+                regularity.push_back(distance);
+            }
+            FontFamily& family = families[it->second];
+            for (auto& faceName : faceNames)
+                if (std::find(family.names.begin(), family.names.end(), faceName) == family.names.end())
+                    family.names.push_back(std::move(faceName));
+            if (added)
+                continue;
+            family.coversCjk = family.coversCjk || coversCjkText;
+            // Samples are drawn from the family's regular face where it has one.
+            if (distance < regularity[it->second]) {
+                family.file = fcString(file);
+                family.faceIndex = index;
+                family.face = font;
+                regularity[it->second] = distance;
+            }
         }
     }
     return families;
@@ -172,6 +144,18 @@ std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<Font
     for (const auto& family : families)
         files.emplace(family.name, FontFile{family.file, family.faceIndex});
     return files;
+}
+
+std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families)
+{
+    std::unordered_map<std::string, std::vector<std::string>> names;
+    names.reserve(families.size());
+    for (const auto& family : families) {
+        auto& list = names[family.name];
+        for (const auto& n : family.names)
+            list.push_back(n.name);
+    }
+    return names;
 }
 
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)

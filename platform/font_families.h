@@ -1,6 +1,14 @@
 #pragma once
-// The installed font families, read from fontconfig.
+// The installed font families, read from fontconfig's cache.
+//
+// A family is what applications' font menus list: the faces that share a legacy
+// family name (the name table's name ID 1), which groups at most regular, bold,
+// italic and bold italic. "DejaVu Sans Condensed" and "Noto Sans CJK JP Light"
+// are families of their own, not faces of "DejaVu Sans" or "Noto Sans CJK JP".
 #include "font_files.h"
+#include "listing/family_names.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <string>
 #include <unordered_map>
@@ -9,10 +17,17 @@
 namespace glyphane::platform {
 
 struct FontFamily {
-    std::string name;      // in the user's language where the font has one
-    std::string file;      // one face of the family, for drawing it directly
+    std::string name;      // the legacy family name, in the user's language where the font has one
+    std::string file;      // the family's most regular face, for drawing it directly
     int faceIndex = 0;
     bool coversCjk = false; // some face covers Japanese, Chinese or Korean
+    // Every family name of every face grouped here, legacy and typographic, in
+    // every language the fonts carry, each once: for finding a font by name.
+    std::vector<LocalizedName> names;
+    // The drawn face's pattern in fontconfig's cache, with its character set.
+    // Owned by the installed-fonts configuration, which lives as long as the
+    // program.
+    const FcPattern* face = nullptr;
 };
 
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot
@@ -21,6 +36,10 @@ std::vector<FontFamily> installedFontFamilies();
 
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);
+
+// Every family name of each family (all languages, legacy and typographic), by
+// the family's catalogue name: what finding a font by name searches.
+std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families);
 
 // The names the screen font list is built from: each family, followed by its
 // "@" vertical-writing twin when it covers Japanese, Chinese or Korean.

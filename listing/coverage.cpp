@@ -1,0 +1,73 @@
+#include "coverage.h"
+
+#include "catalogue.h"
+#include "sample_list.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
+namespace glyphane {
+
+bool isCountedCharacter(char32_t c)
+{
+    const auto cp = static_cast<UChar32>(c);
+    if (cp < 0 || cp > 0x10FFFF)
+        return false;
+    switch (u_charType(cp)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SURROGATE:
+        return false;
+    default:
+        break;
+    }
+    return !u_isUWhiteSpace(cp) && !u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+std::vector<char32_t> countedCharacters(std::string_view sample)
+{
+    std::vector<char32_t> counted;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
+    const auto length = static_cast<int32_t>(sample.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && isCountedCharacter(static_cast<char32_t>(c)))
+            counted.push_back(static_cast<char32_t>(c));
+    }
+    std::sort(counted.begin(), counted.end());
+    counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
+    return counted;
+}
+
+std::size_t missingCount(const std::vector<char32_t>& counted, const std::function<bool(char32_t)>& has)
+{
+    return static_cast<std::size_t>(std::count_if(counted.begin(), counted.end(), [&](char32_t c) { return !has(c); }));
+}
+
+std::string missingMark(std::size_t missing)
+{
+    if (missing == 0)
+        return {};
+    return "（" + std::to_string(missing) + "文字なし）";
+}
+
+std::string completionText(std::size_t shown, std::size_t listable, bool filtered)
+{
+    if (!filtered)
+        return ListDoneText;
+    return ListDoneText + " " + std::to_string(shown) + "/" + std::to_string(listable);
+}
+
+std::size_t listableCount(const std::vector<std::string>& catalogue)
+{
+    return static_cast<std::size_t>(
+        std::count_if(catalogue.begin(), catalogue.end(), [](const std::string& name) { return !isVerticalName(name); }));
+}
+
+} // namespace glyphane

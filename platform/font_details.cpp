@@ -1,0 +1,122 @@
+#include "font_details.h"
+
+#include "listing/jis_levels.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+
+#include <QString>
+
+namespace glyphane::platform {
+
+struct FontDetailsReader::Library {
+    FT_Library library = nullptr;
+    Library() { FT_Init_FreeType(&library); }
+    ~Library()
+    {
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+struct FaceDeleter { void operator()(FT_Face face) const { FT_Done_Face(face); } };
+using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+// UTF-8 of a name record, for the encodings that name tables use: UTF-16BE on
+// the Unicode and Windows platforms, Mac Roman (taken as Latin-1, right for its
+// ASCII part) on the Macintosh platform; nothing for the rest.
+std::string recordText(const FT_SfntName& record)
+{
+    const bool utf16 = record.platform_id == TT_PLATFORM_APPLE_UNICODE
+                       || (record.platform_id == TT_PLATFORM_MICROSOFT
+                           && (record.encoding_id == TT_MS_ID_UNICODE_CS || record.encoding_id == TT_MS_ID_UCS_4
+                               || record.encoding_id == TT_MS_ID_SYMBOL_CS));
+    if (utf16) {
+        QString text;
+        for (FT_UInt i = 0; i + 1 < record.string_len; i += 2)
+            text += QChar(static_cast<char16_t>(record.string[i] << 8 | record.string[i + 1]));
+        return text.toStdString();
+    }
+    if (record.platform_id == TT_PLATFORM_MACINTOSH && record.encoding_id == TT_MAC_ID_ROMAN)
+        return QString::fromLatin1(reinterpret_cast<const char*>(record.string), static_cast<qsizetype>(record.string_len))
+            .toStdString();
+    return {};
+}
+
+// How much a record's language is wanted: Japanese first, as the interface is
+// Japanese, then English, then any other.
+int languageRank(const FT_SfntName& record)
+{
+    if (record.platform_id == TT_PLATFORM_MICROSOFT) {
+        if (record.language_id == TT_MS_LANGID_JAPANESE_JAPAN)
+            return 0;
+        if (record.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES)
+            return 1;
+        return 3;
+    }
+    if (record.platform_id == TT_PLATFORM_MACINTOSH)
+        return record.language_id == TT_MAC_LANGID_JAPANESE ? 0 : record.language_id == TT_MAC_LANGID_ENGLISH ? 2 : 4;
+    return 3;
+}
+
+// The name table's text for `nameId` in the most wanted language it has.
+std::string nameText(FT_Face face, FT_UShort nameId)
+{
+    std::string best;
+    int bestRank = 1000;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName record;
+        if (FT_Get_Sfnt_Name(face, i, &record) != 0 || record.name_id != nameId)
+            continue;
+        const int rank = languageRank(record);
+        if (rank >= bestRank)
+            continue;
+        std::string text = recordText(record);
+        if (!text.empty()) {
+            best = std::move(text);
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+FontDetailsReader::FontDetailsReader() : library_(std::make_unique<Library>()) {}
+
+FontDetailsReader::~FontDetailsReader() = default;
+
+const FontDetails& FontDetailsReader::details(const FontFamily& family, const FontCoverage& coverage)
+{
+    if (const auto it = cache_.find(family.name); it != cache_.end())
+        return it->second;
+
+    FontDetails details;
+    details.familyNames = family.names;
+    details.file = family.file;
+    FT_Face raw = nullptr;
+    if (library_->library && FT_New_Face(library_->library, family.file.c_str(), family.faceIndex, &raw) == 0) {
+        const Face face(raw);
+        details.style = nameText(face.get(), TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
+        if (details.style.empty())
+            details.style = nameText(face.get(), TT_NAME_ID_FONT_SUBFAMILY);
+        details.version = nameText(face.get(), TT_NAME_ID_VERSION_STRING);
+        details.vendor = nameText(face.get(), TT_NAME_ID_MANUFACTURER);
+        details.designer = nameText(face.get(), TT_NAME_ID_DESIGNER);
+        details.license = nameText(face.get(), TT_NAME_ID_LICENSE);
+        if (details.license.empty())
+            details.license = nameText(face.get(), TT_NAME_ID_LICENSE_URL);
+    }
+    for (JapaneseSet set : AllJapaneseSets) {
+        const auto chars = japaneseCharacters(set);
+        details.japanese.push_back({set, coverage.present(family.name, chars), chars.size()});
+    }
+    return cache_.emplace(family.name, std::move(details)).first->second;
+}
+
+} // namespace glyphane::platform

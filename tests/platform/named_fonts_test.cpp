@@ -1,0 +1,192 @@
+// Runs against a private fontconfig configuration that lists only the fonts of
+// tests/fixtures/make_named_fonts.py, whose name tables carry legacy and
+// typographic family names in English and Japanese; ctest runs it once under
+// LANG=C and once under LANG=ja_JP.UTF-8.
+#include "listing/catalogue.h"
+#include "platform/collation.h"
+#include "listing/coverage.h"
+#include "listing/name_match.h"
+#include "platform/font_coverage.h"
+#include "platform/font_details.h"
+#include "platform/font_families.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+using namespace glyphane;
+
+namespace {
+
+bool japanese()
+{
+    const char* lang = std::getenv("LANG");
+    return lang && std::string(lang).rfind("ja", 0) == 0;
+}
+
+const platform::FontFamily& family(const std::vector<platform::FontFamily>& families, const std::string& name)
+{
+    auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.name == name; });
+    if (it == families.end())
+        throw std::runtime_error("no family " + name);
+    return *it;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
+{
+    const auto families = platform::installedFontFamilies();
+    const std::string mincho = japanese() ? "フィクスチャ明朝" : "Fixture Mincho";
+    const std::string minchoW3 = japanese() ? "フィクスチャ明朝 W3" : "Fixture Mincho W3";
+
+    std::vector<std::string> names;
+    for (const auto& f : families)
+        names.push_back(f.name);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed", mincho,
+                                      minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    // "Fixture Gothic W3" has a Japanese typographic name but an English legacy
+    // name only: under Japanese it is still named by its legacy name.
+    // Regular, bold and italic share the legacy name; the regular face is drawn.
+    EXPECT_EQ(fileName(family(families, "Fixture Serif").file), "serif-regular.ttf");
+    EXPECT_EQ(fileName(family(families, "Fixture Serif Light").file), "serif-light.ttf");
+    EXPECT_EQ(fileName(family(families, "Fixture Serif Condensed").file), "serif-condensed.ttf");
+    EXPECT_EQ(fileName(family(families, minchoW3).file), "mincho-w3.ttf");
+}
+
+TEST(LegacyFamilies, EveryNameOfTheGroupedFacesIsKeptForFinding)
+{
+    const auto families = platform::installedFontFamilies();
+    const std::string minchoW3 = japanese() ? "フィクスチャ明朝 W3" : "Fixture Mincho W3";
+    const std::vector<LocalizedName> minchoNames{{"Fixture Mincho Pro", "en"}, {"フィクスチャ明朝 Pro", "ja"},
+                                                 {"Fixture Mincho W3", "en"}, {"フィクスチャ明朝 W3", "ja"}};
+    EXPECT_EQ(family(families, minchoW3).names, minchoNames);
+    const std::vector<LocalizedName> lightNames{{"Fixture Serif", "en"}, {"Fixture Serif Light", "en"}};
+    EXPECT_EQ(family(families, "Fixture Serif Light").names, lightNames);
+    const std::vector<LocalizedName> serifNames{{"Fixture Serif", "en"}};
+    EXPECT_EQ(family(families, "Fixture Serif").names, serifNames);
+
+    // Found by a name in another language than the one it is listed under, and
+    // by its typographic name.
+    const auto byName = platform::familyNamesByName(families);
+    EXPECT_TRUE(nameMatches(byName.at(minchoW3), japanese() ? "fixture mincho" : "ふぃくすちゃ"));
+    EXPECT_TRUE(nameMatches(byName.at(minchoW3), "Mincho Pro"));
+    EXPECT_TRUE(nameMatches(byName.at("Fixture Serif Light"), "ｓｅｒｉｆ"));
+    EXPECT_FALSE(nameMatches(byName.at("Fixture Serif"), "light"));
+}
+
+TEST(LegacyFamilies, DrawnFaceCarriesItsCharacterSet)
+{
+    const auto families = platform::installedFontFamilies();
+    const auto& probe = family(families, "Coverage Probe");
+    ASSERT_NE(probe.face, nullptr);
+    FcCharSet* charset = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(probe.face), FC_CHARSET, 0, &charset), FcResultMatch);
+    EXPECT_TRUE(FcCharSetHasChar(charset, U'あ'));
+    EXPECT_FALSE(FcCharSetHasChar(charset, U'い'));
+}
+
+TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
+{
+    const StringList catalogue = buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()),
+                                                platform::caseInsensitiveSortKey());
+    EXPECT_EQ(catalogue.count(), 8u + 1u);
+    for (const std::string name : {"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed"})
+        EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), name), 1) << name;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontCoverage, CountsWhatTheDrawnFaceLacksFromTheCachedCharacterSet)
+{
+    const auto families = platform::installedFontFamilies();
+    const platform::FontCoverage coverage(families);
+    struct Case {
+        const char* name;
+        std::string family;
+        std::string sample;
+        std::optional<std::size_t> missing;
+    };
+    const std::vector<Case> cases{
+        {"HasAll", "Coverage Probe", "Abc あア亜", 0},
+        {"LacksKanaAndKanji", "Coverage Probe", "あいう漢字", 4},
+        {"LatinFontLacksKana", "Fixture Serif", "Fixture かな", 2},
+        {"SpacesNeverMissing", "Fixture Serif", "\u3000 \n", 0},
+        {"DefaultIsNoFont", "Default", "あ", std::nullopt},
+        {"VerticalTwinIsNoFont", "@Coverage Probe", "あ", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(coverage.missing(c.family, countedCharacters(c.sample)), c.missing) << c.name;
+    EXPECT_TRUE(coverage.has("Coverage Probe", U'亜'));
+    EXPECT_FALSE(coverage.has("Default", U'A'));
+}
+
+TEST(FontDetails, NameTableFieldsAndJapaneseCoverageOfTheDrawnFace)
+{
+    const auto families = platform::installedFontFamilies();
+    const platform::FontCoverage coverage(families);
+    platform::FontDetailsReader reader;
+
+    const auto& serif = reader.details(family(families, "Fixture Serif"), coverage);
+    EXPECT_EQ(serif.style, "Regular");
+    EXPECT_EQ(fileName(serif.file), "serif-regular.ttf");
+    EXPECT_EQ(serif.version, "Version 2.001");
+    EXPECT_EQ(serif.vendor, "Fixture Foundry");
+    EXPECT_EQ(serif.designer, "A. Designer");
+    EXPECT_EQ(serif.license, "Free to use in tests.");
+    ASSERT_EQ(serif.japanese.size(), 5u);
+    EXPECT_EQ(serif.japanese[0].present, 0u);
+    EXPECT_EQ(serif.japanese[1].total, 2965u);
+
+    // The typographic style where there is one; the Japanese record first.
+    const std::string minchoW3 = japanese() ? "フィクスチャ明朝 W3" : "Fixture Mincho W3";
+    const auto& w3 = reader.details(family(families, minchoW3), coverage);
+    EXPECT_EQ(w3.style, "W3");
+    EXPECT_EQ(w3.familyNames.size(), 4u);
+    const auto& mincho = reader.details(family(families, japanese() ? "フィクスチャ明朝" : "Fixture Mincho"), coverage);
+    EXPECT_EQ(mincho.style, "標準");
+    EXPECT_EQ(mincho.license, "Fixture License");
+    // The fixture has all kana, ten kanji of level 1, three of level 2, one each of
+    // levels 3 and 4.
+    const std::vector<std::pair<std::size_t, std::size_t>> expected{
+        {169, 169}, {10, 2965}, {3, 3390}, {1, 1259}, {1, 2436}};
+    ASSERT_EQ(mincho.japanese.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(mincho.japanese[i].set, AllJapaneseSets[i]);
+        EXPECT_EQ(mincho.japanese[i].present, expected[i].first) << japaneseSetLabel(AllJapaneseSets[i]);
+        EXPECT_EQ(mincho.japanese[i].total, expected[i].second) << japaneseSetLabel(AllJapaneseSets[i]);
+    }
+
+    // Asked again, the same record: the file is read once.
+    EXPECT_EQ(&reader.details(family(families, "Fixture Serif"), coverage), &serif);
+}
+
+TEST(FontDetails, UnreadableFileLeavesTheNameTableFieldsEmpty)
+{
+    platform::FontFamily gone;
+    gone.name = "Gone";
+    gone.file = "/nonexistent/gone.ttf";
+    gone.names = {{"Gone", "en"}};
+    const platform::FontCoverage coverage({gone});
+    platform::FontDetailsReader reader;
+    const auto& details = reader.details(gone, coverage);
+    EXPECT_EQ(details.file, "/nonexistent/gone.ttf");
+    EXPECT_TRUE(details.version.empty());
+    EXPECT_TRUE(details.style.empty());
+    EXPECT_EQ(details.japanese[0].present, 0u);
+    EXPECT_EQ(details.japanese[0].total, 169u);
+}
+
+} // namespace
