@@ -57,17 +57,4 @@ std::string missingMark(std::size_t missing)
     return "（" + std::to_string(missing) + "文字なし）";
 }
 
-std::string completionText(std::size_t shown, std::size_t listable, bool filtered)
-{
-    if (!filtered)
-        return ListDoneText;
-    return ListDoneText + " " + std::to_string(shown) + "/" + std::to_string(listable);
-}
-
-std::size_t listableCount(const std::vector<std::string>& catalogue)
-{
-    return static_cast<std::size_t>(
-        std::count_if(catalogue.begin(), catalogue.end(), [](const std::string& name) { return !isVerticalName(name); }));
-}
-
 } // namespace glyphane

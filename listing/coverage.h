@@ -26,12 +26,4 @@ std::size_t missingCount(const std::vector<char32_t>& counted, const std::functi
 // has every counted character.
 std::string missingMark(std::size_t missing);
 
-// The status text when a list is done. With a filter on it says how many of the
-// listable entries (all but the "@" twins, "Default" included) are shown:
-// "出力完了 213/3005"; without one, "出力完了" alone.
-std::string completionText(std::size_t shown, std::size_t listable, bool filtered);
-
-// The entries both outputs could list: every catalogue entry but the "@" twins.
-std::size_t listableCount(const std::vector<std::string>& catalogue);
-
 } // namespace glyphane

@@ -1,4 +1,5 @@
 #include "listing/coverage.h"
+#include "listing/sample_list.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,10 @@ TEST(MissingMark, FullWidthParenthesesAndNothingForNone)
 
 TEST(CompletionText, CountsShownFontsOnlyWithAFilter)
 {
-    EXPECT_EQ(completionText(213, 3005, true), "出力完了 213/3005");
-    EXPECT_EQ(completionText(0, 1, true), "出力完了 0/1");
-    EXPECT_EQ(completionText(3005, 3005, false), "出力完了");
-    EXPECT_EQ(listableCount({"@IPAGothic", "Default", "IPAGothic", "a@b"}), 3u);
+    EXPECT_EQ(completionText(true, 213, 3005), "出力完了 213/3005");
+    EXPECT_EQ(completionText(true, 0, 1), "出力完了 0/1");
+    EXPECT_EQ(completionText(false, 3005, 3005), "出力完了");
+    EXPECT_EQ(listableCount(StringList{"@IPAGothic", "Default", "IPAGothic", "a@b"}), 3u);
 }
 
 } // namespace
