@@ -153,6 +153,7 @@ TEST_F(MainWindow, ViewIsReadOnlyAndShowsNamesAsText)
 struct FocusLoss {
     const char* name;
     std::function<void(MainWindowTest&)> leave;
+    friend void PrintTo(const FocusLoss& loss, std::ostream* os) { *os << loss.name; }
 };
 
 class SampleBoxSelection : public MainWindowTest, public testing::WithParamInterface<FocusLoss> {
