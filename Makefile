@@ -64,9 +64,20 @@ bench: build
 bench-ci: build
 	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets 100 --runs 1 --out $(BUILD_DIR)/bench/ci
 
+# The README's picture: a Japanese sample listed in a few Debian fonts that have
+# Japanese (IPA Gothic and Mincho, Noto CJK), given to the program as its only
+# fonts through a fontconfig configuration of its own.
+SCREENSHOT_FONT_DIRS := /usr/share/fonts/opentype/ipafont-gothic /usr/share/fonts/opentype/ipafont-mincho \
+  /usr/share/fonts/opentype/noto
+SCREENSHOT_CONFIG := $(abspath $(BUILD_DIR))/screenshot/fonts.conf
+
 screenshot: build
-	@mkdir -p docs
-	@LANG=ja_JP.UTF-8 bash tests/real_window.sh $(BUILD_DIR)/program/glyphane docs/screenshot.png "Glyphane かなカナ 漢字 123"
+	@mkdir -p docs $(dir $(SCREENSHOT_CONFIG))
+	@{ echo '<?xml version="1.0"?>'; echo '<fontconfig>'; \
+	  for d in $(SCREENSHOT_FONT_DIRS); do echo "  <dir>$$d</dir>"; done; \
+	  echo "  <cachedir>$(dir $(SCREENSHOT_CONFIG))cache</cachedir>"; echo '</fontconfig>'; } > $(SCREENSHOT_CONFIG)
+	@FONTCONFIG_FILE=$(SCREENSHOT_CONFIG) LANG=ja_JP.UTF-8 bash tests/real_window.sh $(BUILD_DIR)/program/glyphane \
+	  docs/screenshot.png "あいうえお アイウエオ 漢字 Glyphane"
 
 clean:
 	rm -rf build

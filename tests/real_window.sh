@@ -44,6 +44,10 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glyphane$' | he
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
+# Characters typed through a remapped key (kana, kanji) can be lost while the
+# program takes in the first keymap change: type once, clear the box, type again.
+LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
+xdotool key ctrl+a BackSpace
 LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
 import -window "$window" "$work/before.png"
 xdotool key Return
