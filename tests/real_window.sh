@@ -64,8 +64,8 @@ fi
 
 if [ -n "${EXPORT_TO:-}" ]; then
   xdotool key F4
-  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^(名前を付けて保存|Save As)$' | head -n1)
-  [ -n "$dialog" ] || { echo "the save dialog did not open"; exit 1; }
+  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^名前を付けて保存$' | head -n1)
+  [ -n "$dialog" ] || { echo "no save dialog titled 名前を付けて保存 (Qt's Japanese texts)"; exit 1; }
   xdotool windowfocus --sync "$dialog"
   sleep 0.3
   xdotool key ctrl+a
