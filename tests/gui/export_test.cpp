@@ -27,6 +27,7 @@
 #include <QPushButton>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -296,19 +297,34 @@ TEST_F(Export, TargetThatIsNotARegularFileIsLeftAlone)
 {
     const QString fifo = desktop + "/pipe.html";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
-    const QString device = desktop + "/device.html";
-    ASSERT_TRUE(QFile::link("/dev/null", device));
+    QStringList targets{fifo};
+    // A device of the test's own (a null device made with mknod, as root only),
+    // reached through a link: never a system device, which a fault would replace.
+    const QString device = home.filePath("null-device");
+    const QString deviceLink = desktop + "/device.html";
+    const bool haveDevice = ::mknod(QFile::encodeName(device), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (haveDevice) {
+        ASSERT_TRUE(QFile::link(device, deviceLink));
+        targets << deviceLink;
+    }
     const Watchdog watchdog("an export over a FIFO", HangLimit);
-    for (const QString& target : {fifo, device}) {
+    for (const QString& target : targets) {
+        errorText.clear();
         exportTo(target);
         EXPECT_EQ(errorSeen, 1) << target.toStdString();
         EXPECT_EQ(errorText, "ファイル " + target + " を作成できません.");
         EXPECT_EQ(doneSeen, 0) << target.toStdString();
     }
     EXPECT_TRUE(isFifo(fifo));
-    EXPECT_EQ(QFileInfo(device).symLinkTarget(), "/dev/null");
     EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{"device.html", "pipe.html"}));
+              (haveDevice ? QStringList{"device.html", "pipe.html"} : QStringList{"pipe.html"}));
+    if (haveDevice) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(deviceLink), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    } else {
+        std::printf("[ NOTE     ] no device case: mknod needs root\n");
+    }
 }
 
 // A zero character cannot get into the sample box, however it comes: the export
