@@ -1,5 +1,6 @@
 # Two commands do all the set-up: `make run` and `make test`. Each first installs
-# whatever Debian packages are missing (scripts/setup-deps.sh), then builds.
+# whatever Debian packages it is missing (scripts/setup-deps.sh), then builds:
+# `make run` only the program, `make test` everything.
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
@@ -9,18 +10,27 @@ BENCH_RUNS ?= 5
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := string_list templates row_line catalogue text_layout view
 
-.PHONY: all deps build run test test-sanitize fuzz bench bench-ci screenshot clean
+# The tests are configured only where their packages are installed, so that
+# `make run` needs none of them.
+HAVE_TEST_PACKAGES = $(shell dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' && echo ON || echo OFF)
+
+.PHONY: all deps deps-run build run test test-sanitize fuzz bench bench-ci screenshot clean
 
 all: build
 
 deps:
-	@bash scripts/setup-deps.sh
+	@bash scripts/setup-deps.sh test
+
+deps-run:
+	@bash scripts/setup-deps.sh run
 
 build: deps
-	@cmake --preset $(PRESET) -G Ninja >/dev/null
+	@cmake --preset $(PRESET) -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset $(PRESET)
 
-run: build
+run: deps-run
+	@cmake --preset $(PRESET) -G Ninja -DBUILD_TESTING=$(HAVE_TEST_PACKAGES) >/dev/null
+	@cmake --build --preset $(PRESET) --target glyphane
 	@$(BUILD_DIR)/program/glyphane
 
 test: build
@@ -28,7 +38,7 @@ test: build
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	@cmake --preset sanitize -G Ninja >/dev/null
+	@cmake --preset sanitize -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
 
@@ -54,9 +64,20 @@ bench: build
 bench-ci: build
 	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets 100 --runs 1 --out $(BUILD_DIR)/bench/ci
 
+# The README's picture: a Japanese sample listed in a few Debian fonts that have
+# Japanese (IPA Gothic and Mincho, Noto CJK), given to the program as its only
+# fonts through a fontconfig configuration of its own.
+SCREENSHOT_FONT_DIRS := /usr/share/fonts/opentype/ipafont-gothic /usr/share/fonts/opentype/ipafont-mincho \
+  /usr/share/fonts/opentype/noto
+SCREENSHOT_CONFIG := $(abspath $(BUILD_DIR))/screenshot/fonts.conf
+
 screenshot: build
-	@mkdir -p docs
-	@LANG=ja_JP.UTF-8 bash tests/real_window.sh $(BUILD_DIR)/program/glyphane docs/screenshot.png "Glyphane かなカナ 漢字 123"
+	@mkdir -p docs $(dir $(SCREENSHOT_CONFIG))
+	@{ echo '<?xml version="1.0"?>'; echo '<fontconfig>'; \
+	  for d in $(SCREENSHOT_FONT_DIRS); do echo "  <dir>$$d</dir>"; done; \
+	  echo "  <cachedir>$(dir $(SCREENSHOT_CONFIG))cache</cachedir>"; echo '</fontconfig>'; } > $(SCREENSHOT_CONFIG)
+	@FONTCONFIG_FILE=$(SCREENSHOT_CONFIG) LANG=ja_JP.UTF-8 bash tests/real_window.sh $(BUILD_DIR)/program/glyphane \
+	  docs/screenshot.png "あいうえお アイウエオ 漢字 Glyphane"
 
 clean:
 	rm -rf build

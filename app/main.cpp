@@ -3,6 +3,7 @@
 // ends normally.
 #include "forms/error_box.h"
 #include "forms/mainUnit/mainUnit.h"
+#include "forms/qt_translation.h"
 #include "platform/font_config.h"
 #include "platform/interface_font.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphane"));
     QApplication::setApplicationVersion(QStringLiteral(GLYPHANE_VERSION));
+    glyphane::installJapaneseQtTexts(app);
 
     std::unique_ptr<TmainFrm> mainFrm;
     glyphane::runGuarded(nullptr, [&] {

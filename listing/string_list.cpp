@@ -2,11 +2,39 @@
 
 #include "error.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace glyphane {
+
+namespace {
+
+// A file descriptor opened for reading without blocking, closed on every path out.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+    {
+    }
+    ~ReadOnlyFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    int descriptor() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
 
 std::string StringList::text() const
 {
@@ -40,15 +68,41 @@ void StringList::setText(std::string_view text)
     }
 }
 
-void StringList::loadFromFile(const std::string& path, const std::string& shownName)
+// The file is opened without blocking (a FIFO or a device must not freeze the
+// program) and read only when it is a regular file of at most `maxBytes`; a file
+// that grows while it is read is cut off at that bound and refused too.
+void StringList::loadFromFile(const std::string& path, const std::string& shownName, std::size_t maxBytes)
 {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
+    const ReadOnlyFile file(path);
+    const int fd = file.descriptor();
+    if (fd < 0)
         throw Error(cannotOpenMessage(shownName));
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
+        || static_cast<std::uintmax_t>(info.st_size) > maxBytes)
         throw Error(cannotOpenMessage(shownName));
+
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == content.size()) {
+            if (content.size() > maxBytes)
+                throw Error(cannotOpenMessage(shownName));
+            content.resize(std::min(content.size() + 4096, maxBytes + 1));
+        }
+        const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Error(cannotOpenMessage(shownName));
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    if (used > maxBytes)
+        throw Error(cannotOpenMessage(shownName));
+    content.resize(used);
     setText(content);
 }
 

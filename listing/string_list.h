@@ -23,9 +23,14 @@ public:
     std::string text() const;
     void setText(std::string_view text);
 
-    // Reads a file through the text form. `shownName` is the name the error
-    // message gives when the file cannot be opened.
-    void loadFromFile(const std::string& path, const std::string& shownName);
+    // Reads a file through the text form. Only a regular file of at most
+    // `maxBytes` is read; anything else (missing, a folder, a FIFO, a device, a
+    // larger file) throws Error with the open message naming `shownName`.
+    void loadFromFile(const std::string& path, const std::string& shownName,
+                      std::size_t maxBytes = MaxFileBytes);
+
+    // Templates are small text files; 64 MiB is far above any real one.
+    static constexpr std::size_t MaxFileBytes = std::size_t{64} << 20;
 
     const std::vector<std::string>& lines() const { return lines_; }
     auto begin() const { return lines_.begin(); }

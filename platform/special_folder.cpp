@@ -1,10 +1,17 @@
 #include "special_folder.h"
 
+#include "font_config.h"
+#include "listing/error.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <string_view>
 
 namespace glyphane::platform {
 
@@ -21,16 +28,47 @@ QString desktopFolder()
     return isFolder(path) ? path : QString();
 }
 
-// The user's own font folder where it exists, else the first existing system one.
+// The first of fontconfig's font folders that exists and holds an installed
+// font: /usr/share/fonts on Debian, not an empty /usr/local/share/fonts that
+// comes earlier in some configurations.
+QString systemFontsFolder()
+{
+    FcConfig* config = nullptr;
+    try {
+        config = installedFontsConfig();
+    } catch (const Error&) {
+        return {};
+    }
+    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    auto holdsAFont = [fonts](const std::string& folder) {
+        if (!fonts)
+            return false;
+        const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch
+                && std::string_view(reinterpret_cast<const char*>(file)).starts_with(prefix))
+                return true;
+        }
+        return false;
+    };
+    const std::unique_ptr<FcStrList, decltype(&FcStrListDone)> folders(FcConfigGetFontDirs(config),
+                                                                        &FcStrListDone);
+    if (!folders)
+        return {};
+    while (const FcChar8* entry = FcStrListNext(folders.get())) {
+        const std::string folder(reinterpret_cast<const char*>(entry));
+        if (!folder.empty() && isFolder(toQString(folder)) && holdsAFont(folder))
+            return toQString(folder);
+    }
+    return {};
+}
+
+// The user's own font folder where it exists, else the system's.
 QString fontsFolder()
 {
-    for (const QString& path : QStandardPaths::standardLocations(QStandardPaths::FontsLocation))
-        if (isFolder(path))
-            return path;
-    for (const QString& path : {QStringLiteral("/usr/local/share/fonts"), QStringLiteral("/usr/share/fonts")})
-        if (isFolder(path))
-            return path;
-    return {};
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::FontsLocation);
+    return isFolder(own) ? own : systemFontsFolder();
 }
 
 } // namespace

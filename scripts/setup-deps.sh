@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Glyphane need,
-# skipping any that are already there. Safe to run again and again.
+# Installs the Debian packages that a command needs, skipping any that are
+# already there. Safe to run again and again.
+#   setup-deps.sh run    what building and running the program needs
+#   setup-deps.sh test   that, and everything the tests, sanitizer and fuzz
+#                        builds, benchmarks and screenshot need (the default)
 set -euo pipefail
+mode=${1:-test}
 
-packages=(
-  # build
+run_packages=(
+  # build: compiler, CMake, Ninja, Qt 6 Widgets, fontconfig, FreeType, HarfBuzz, ICU
   cmake g++ make pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev
+  # run: a Japanese font so the interface is legible, the file-manager opener,
+  # and Qt's own texts (dialog buttons and labels) in Japanese
+  fontconfig fonts-ipafont-gothic xdg-utils qt6-translations-l10n
+)
+test_packages=(
   libgtest-dev
-  # run: a Japanese font so the interface is legible, and the file-manager opener
-  fontconfig fonts-ipafont-gothic xdg-utils
-  # tests: real-window run, fixture fonts, desktop-file and metainfo checks, browser engine
+  # real-window runs, fixture fonts, desktop-file and metainfo checks, browser engine
   xvfb xdotool x11-utils imagemagick python3-fonttools
   desktop-file-utils appstream chromium
+  # fonts the tests and the screenshot draw with: CJK in several styles, emoji,
+  # DejaVu; pango-view draws reference text
+  fonts-noto-cjk fonts-ipafont-mincho fonts-dejavu-core fonts-noto-color-emoji pango1.0-tools
   # sanitizer and fuzzing builds
   clang libclang-rt-14-dev
   # icons: PNG sizes drawn from the SVG by scripts/render-icons.sh
@@ -20,6 +30,12 @@ packages=(
   # benchmarks: the plot
   gnuplot-nox
 )
+
+case "$mode" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

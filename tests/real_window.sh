@@ -44,6 +44,10 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glyphane$' | he
 xdotool windowfocus --sync "$window"
 sleep 0.5
 
+# Characters typed through a remapped key (kana, kanji) can be lost while the
+# program takes in the first keymap change: type once, clear the box, type again.
+LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
+xdotool key ctrl+a BackSpace
 LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
 import -window "$window" "$work/before.png"
 xdotool key Return
@@ -60,8 +64,8 @@ fi
 
 if [ -n "${EXPORT_TO:-}" ]; then
   xdotool key F4
-  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$' | head -n1)
-  [ -n "$dialog" ] || { echo "the save dialog did not open"; exit 1; }
+  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^名前を付けて保存$' | head -n1)
+  [ -n "$dialog" ] || { echo "no save dialog titled 名前を付けて保存 (Qt's Japanese texts)"; exit 1; }
   xdotool windowfocus --sync "$dialog"
   sleep 0.3
   xdotool key ctrl+a

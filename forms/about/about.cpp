@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace {
 constexpr int IconPixels = 16;
@@ -23,6 +24,8 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     glyphane::platform::applyFormFont(this, QApplication::font().families().value(0));
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     FormCreate();
+    fitLabelsToTheirText();
+    centreOnScreen();
 }
 
 TAboutBox::~TAboutBox() = default;
@@ -32,8 +35,36 @@ void TAboutBox::FormCreate()
     ui->ProgramIcon->setPixmap(applicationIcon().pixmap(IconPixels, IconPixels));
     ui->ProductName->setText(QApplication::applicationName());
     ui->Version->setText(QStringLiteral("Version 1.1"));
-    ui->Copyright->setText(QStringLiteral("Copyright © 2026 The Glyphane developers"));
+    ui->Copyright->setText(QStringLiteral("© 2026 The Glyphane developers"));
     ui->Comments->setText(QStringLiteral("本ソフトはフリーウェアです"));
+}
+
+// Each label keeps its place and is as wide as its text at the form's font, so
+// no line is cut at the designed width.
+void TAboutBox::fitLabelsToTheirText()
+{
+    for (QLabel* label : {ui->ProductName, ui->Version, ui->Copyright, ui->Comments})
+        label->resize(label->sizeHint().width(), label->height());
+}
+
+// Centred on the screen, not on the main window: Qt places a dialog over its
+// parent only while the dialog has not been moved. The window with its frame is
+// centred; the frame's size is known once the dialog is shown, so it is centred
+// again then.
+void TAboutBox::centreOnScreen()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
 }
 
 void TAboutBox::OKButtonClick()

@@ -20,9 +20,12 @@ public:
 protected:
     // No button cancels this dialog, so Esc does nothing.
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
+    void fitLabelsToTheirText();
+    void centreOnScreen();
 
     std::unique_ptr<Ui::TAboutBox> ui;
 };

@@ -52,12 +52,10 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
     ui->N2->setSeparator(true);
 
-    // The selection stays visible when the box loses focus.
-    QPalette palette = ui->SmplEbx->palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    ui->SmplEbx->setPalette(palette);
     ui->SmplEbx->installEventFilter(this);
+    // The band stays where it is: it cannot be moved, and no menu hides it.
+    ui->CoolBar1->toggleViewAction()->setEnabled(false);
+    move(10, 10);
 
     connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
     connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
@@ -103,6 +101,13 @@ void TmainFrm::FormShow()
 void TmainFrm::FormDestroy()
 {
     FontLst.clear();
+}
+
+// Qt's main window offers a menu that hides the band on a right click over the
+// menu bar or the band; this window has none.
+QMenu* TmainFrm::createPopupMenu()
+{
+    return nullptr;
 }
 
 void TmainFrm::showEvent(QShowEvent* event)

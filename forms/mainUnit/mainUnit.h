@@ -39,6 +39,8 @@ public:
     void InAlphabetMnuClick();
     void InKatakanaMnuClick();
 
+    QMenu* createPopupMenu() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

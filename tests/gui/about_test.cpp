@@ -3,7 +3,9 @@
 
 #include "forms/about/about.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 
 namespace {
@@ -75,6 +77,38 @@ TEST_F(About, EachOpeningBuildsANewDialogWithTheSameTexts)
     EXPECT_EQ(destroyed, 2);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], texts[1]);
+}
+
+// Each label at its designed place, as wide as its text at the form's font and
+// inside the panel, so that every line shows whole; the box centred on the
+// screen, not on the main window.
+TEST_F(About, LabelsShowTheirWholeTextAndTheBoxIsCentredOnTheScreen)
+{
+    openAbout([&](TAboutBox* about) {
+        auto* panel = about->findChild<QFrame*>("Panel1");
+        ASSERT_TRUE(panel);
+        const std::vector<std::pair<const char*, QPoint>> labels{
+            {"ProductName", {88, 16}}, {"Version", {88, 40}}, {"Copyright", {88, 64}}, {"Comments", {88, 88}}};
+        for (const auto& [name, place] : labels) {
+            auto* label = about->findChild<QLabel*>(name);
+            ASSERT_TRUE(label) << name;
+            EXPECT_EQ(label->parentWidget(), panel) << name;
+            EXPECT_EQ(label->pos(), place) << name;
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(label->contentsRect().width(), textWidth) << name;
+            EXPECT_TRUE(panel->contentsRect().contains(label->geometry())) << name << " is cut by the panel";
+            EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+        }
+        EXPECT_EQ(about->font().pixelSize(), 12);
+        EXPECT_EQ(about->findChild<QLabel*>("Copyright")->font(), about->font());
+
+        const QRect screen = about->screen()->availableGeometry();
+        EXPECT_LE((about->frameGeometry().center() - screen.center()).manhattanLength(), 1)
+            << "about box at " << about->frameGeometry().x() << "," << about->frameGeometry().y();
+        EXPECT_EQ(about->size(), QSize(298, 177));
+        about->accept();
+    });
+    EXPECT_EQ(seen, 1);
 }
 
 TEST_F(About, CloseBoxEndsIt)

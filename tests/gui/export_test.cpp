@@ -4,9 +4,12 @@
 // folder, so the templates are written beside it.
 #include "window_fixture.h"
 
+#include "forms/qt_translation.h"
 #include "listing/catalogue.h"
+#include "listing/error.h"
 #include "listing/html_document.h"
 #include "listing/sample_text.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "support/temp_env.h"
 #include "browser_probe.h"
@@ -19,6 +22,20 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 using namespace glyphane;
 using glyphane::platform::toStdString;
@@ -37,6 +54,46 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
+
+bool isFifo(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Ends the test program with a message when what it guards has not finished in
+// time: a step that blocks then fails the run instead of hanging it.
+class Watchdog {
+public:
+    Watchdog(std::string what, std::chrono::seconds limit)
+        : thread_([this, what = std::move(what), limit] {
+              std::unique_lock lock(mutex_);
+              if (!finished_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: %s did not finish within %lld s\n", what.c_str(),
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+constexpr std::chrono::seconds HangLimit{60};
 
 class Export : public MainWindowTest {
 protected:
@@ -189,7 +246,12 @@ TEST_F(Export, TemplateThatCannotBeReadStopsTheExportAndKeepsTheEarlierFile)
         {"deffoot", [](const QString& path) { QFile::remove(path); }},
         {"defhead", [](const QString& path) { QFile::remove(path); QDir().mkdir(path); }},
         {"deffoot", [](const QString& path) { QFile::remove(path); QFile::link("/nonexistent/deffoot", path); }},
+        // Must neither block (a FIFO with no writer) nor read without end.
+        {"defhead", [](const QString& path) { QFile::remove(path); ::mkfifo(QFile::encodeName(path), 0600); }},
+        {"deffoot", [](const QString& path) { QFile::remove(path); QFile::link("/dev/zero", path); }},
+        {"defhead", [](const QString& path) { QFile(path).resize((qint64{64} << 20) + 1); }},
     };
+    const Watchdog watchdog("templates that are not regular files", HangLimit);
     for (const auto& c : cases) {
         TearDown();
         writeTemplates("<head>\n", "</foot>");
@@ -229,6 +291,97 @@ TEST_F(Export, FullDiskKeepsTheEarlierFileAndLeavesNothingBehind)
     EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"list.html"});
 }
 
+// An existing target that is not a regular file gets the creation error and is
+// left as it is: not written to (a FIFO would block), not replaced by a file.
+TEST_F(Export, TargetThatIsNotARegularFileIsLeftAlone)
+{
+    const QString fifo = desktop + "/pipe.html";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
+    QStringList targets{fifo};
+    // A device of the test's own (a null device made with mknod, as root only),
+    // reached through a link: never a system device, which a fault would replace.
+    const QString device = home.filePath("null-device");
+    const QString deviceLink = desktop + "/device.html";
+    const bool haveDevice = ::mknod(QFile::encodeName(device), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (haveDevice) {
+        ASSERT_TRUE(QFile::link(device, deviceLink));
+        targets << deviceLink;
+    }
+    const Watchdog watchdog("an export over a FIFO", HangLimit);
+    for (const QString& target : targets) {
+        errorText.clear();
+        exportTo(target);
+        EXPECT_EQ(errorSeen, 1) << target.toStdString();
+        EXPECT_EQ(errorText, "ファイル " + target + " を作成できません.");
+        EXPECT_EQ(doneSeen, 0) << target.toStdString();
+    }
+    EXPECT_TRUE(isFifo(fifo));
+    EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (haveDevice ? QStringList{"device.html", "pipe.html"} : QStringList{"pipe.html"}));
+    if (haveDevice) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(deviceLink), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    } else {
+        std::printf("[ NOTE     ] no device case: mknod needs root\n");
+    }
+}
+
+// A zero character cannot get into the sample box, however it comes: the export
+// then writes every row, the table's end and the footer.
+TEST_F(Export, ZeroCharacterNeverReachesTheSample)
+{
+    box->setText(QString::fromUtf8("x\0y", 3));
+    EXPECT_EQ(box->text(), "xy");
+    box->insert(QString::fromUtf8("\0z", 2));
+    EXPECT_EQ(box->text(), "xyz");
+
+    box->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\0b\0", 4));
+    ASSERT_EQ(QGuiApplication::clipboard()->text().size(), 4) << "the clipboard must hold the zero characters";
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "ab");
+    EXPECT_EQ(box->cursorPosition(), 2);
+
+    const QString target = desktop + "/zero.html";
+    exportTo(target);
+    EXPECT_EQ(doneSeen, 1);
+    const QByteArray document = readAll(target);
+    EXPECT_EQ(static_cast<std::size_t>(document.count("\">ab</TD></TR>\r\n")), listedCount());
+    EXPECT_TRUE(document.endsWith("</TABLE>\r\n</foot>\r\n"));
+}
+
+// Qt's own texts in the save dialog are Japanese under the C locale too.
+TEST_F(Export, SaveDialogSpeaksJapaneseWhateverTheLocale)
+{
+    ASSERT_EQ(qgetenv("LANG"), "C");
+    QTranslator* japanese = installJapaneseQtTexts(*QCoreApplication::instance());
+    ASSERT_NE(japanese, nullptr) << "Qt's Japanese translation (Debian's qt6-translations-l10n) is not installed";
+    struct Uninstall {
+        QTranslator* translator;
+        ~Uninstall()
+        {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    } uninstall{japanese};
+
+    QString title;
+    QStringList buttons;
+    ModalWatcher dialog("SaveDlg", [&](QWidget* w) {
+        title = w->windowTitle();
+        for (const auto* button : w->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text();
+        static_cast<QFileDialog*>(w)->reject();
+    });
+    action("SaveAsMnu")->trigger();
+    ASSERT_EQ(dialog.seen, 1);
+    EXPECT_EQ(title, "名前を付けて保存");
+    EXPECT_TRUE(buttons.contains("保存")) << buttons.join(" | ").toStdString();
+    EXPECT_TRUE(buttons.contains("キャンセル")) << buttons.join(" | ").toStdString();
+}
+
 TEST_F(Export, FolderGoneBeforeTheWriteIsReportedWithTheFullPath)
 {
     const QString folder = desktop + "/gone";
@@ -264,6 +417,68 @@ TEST_F(Export, ShortcutsWorkFromTheBoxAndFromTheView)
         QTest::keyClick(from, Qt::Key_F4);
         EXPECT_EQ(dialog.seen, 1) << from->objectName().toStdString();
     }
+}
+
+// Replacing a file that the user may write, in a folder where the user may not
+// create files: the temporary file of the atomic write cannot be made there, so
+// the file is written in place. A new file there still cannot be created, with
+// the creation error. Runs as an unprivileged user; as root (CI) the test runs
+// itself again through setpriv as nobody.
+TEST(ExportFile, ReplacesAWritableFileInAFolderTheUserCannotWrite)
+{
+    const QByteArray lockedFolder = qgetenv("GLYPHANE_LOCKED_FOLDER");
+    const std::string newBytes = "<new document>\r\n";
+    auto writeAsThisUser = [&](const std::string& folder) {
+        ASSERT_NE(::access(folder.c_str(), W_OK), 0) << "the folder must not be writable by this user";
+        EXPECT_NO_THROW(platform::writeFileAtomically(folder + "/list.html", newBytes));
+        try {
+            platform::writeFileAtomically(folder + "/new.html", newBytes);
+            ADD_FAILURE() << "a new file was created in a folder the user may not write";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), cannotCreateMessage(folder + "/new.html"));
+        }
+    };
+    if (!lockedFolder.isEmpty()) { // the unprivileged run
+        writeAsThisUser(lockedFolder.toStdString());
+        return;
+    }
+
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = parent.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeFile(folder + "/list.html", "an earlier and longer document than the new one\n");
+    QFile::setPermissions(folder + "/list.html", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                     | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (::geteuid() == 0) {
+        // Root may write anywhere: the folder is root's (mode 0755), the run is nobody's.
+        QFile::setPermissions(parent.path(), readOnlyFolder);
+        QFile::setPermissions(folder, readOnlyFolder | QFileDevice::WriteOwner);
+        const QStringList dropPrivileges{"--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (QProcess::execute("setpriv", dropPrivileges + QStringList{"true"}) != 0)
+            GTEST_SKIP() << "cannot drop to an unprivileged user with setpriv here";
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("GLYPHANE_LOCKED_FOLDER", folder);
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("setpriv", dropPrivileges + QStringList{QCoreApplication::applicationFilePath(),
+                                                          "--gtest_filter=ExportFile.*"});
+        ASSERT_TRUE(run.waitForFinished(120000));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    } else {
+        QFile::setPermissions(folder, readOnlyFolder);
+        writeAsThisUser(folder.toStdString());
+        QFile::setPermissions(folder, readOnlyFolder | QFileDevice::WriteOwner);
+    }
+    EXPECT_EQ(readAll(folder + "/list.html").toStdString(), newBytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"list.html"});
 }
 
 // The exported document opened in Chromium: one row per listed font, each sample

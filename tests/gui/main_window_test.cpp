@@ -11,10 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QToolBar>
 #include "platform/status_line.h"
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace glyphane;
@@ -143,6 +147,102 @@ TEST_F(MainWindow, ViewIsReadOnlyAndShowsNamesAsText)
     EXPECT_EQ(view->toPlainText().count("typed into the view"), 0);
     // A family name holding markup is shown as its characters.
     EXPECT_TRUE(view->toPlainText().contains("<b>Bold & \"Quoted\"</b>"));
+}
+
+// How the sample box can lose the focus, and what is done to it meanwhile.
+struct FocusLoss {
+    const char* name;
+    std::function<void(MainWindowTest&)> leave;
+    friend void PrintTo(const FocusLoss& loss, std::ostream* os) { *os << loss.name; }
+};
+
+class SampleBoxSelection : public MainWindowTest, public testing::WithParamInterface<FocusLoss> {
+protected:
+    // Pixels drawn in the selection colour: the selection is shown, not only kept.
+    int highlightedPixels() const
+    {
+        const QImage image = box->grab().toImage();
+        const QRgb highlight = box->palette().color(QPalette::Highlight).rgb();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == highlight ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(SampleBoxSelection, StaysShownAndIsThereWhenTheFocusComesBack)
+{
+    // Forwards (cursor after the selection) and backwards (cursor before it).
+    for (const bool backwards : {false, true}) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->setText("abcdefgh");
+        if (backwards)
+            box->setSelection(5, -3);
+        else
+            box->setSelection(2, 3);
+        const int cursor = box->cursorPosition();
+        ASSERT_EQ(box->selectedText(), "cde");
+
+        GetParam().leave(*this);
+        EXPECT_FALSE(box->hasFocus()) << backwards;
+        EXPECT_EQ(box->selectedText(), "cde") << backwards;
+        EXPECT_EQ(box->selectionStart(), 2) << backwards;
+        EXPECT_GT(highlightedPixels(), 20) << "the kept selection must be drawn";
+
+        box->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(box->selectedText(), "cde") << backwards;
+        EXPECT_EQ(box->cursorPosition(), cursor) << backwards;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SampleBoxSelection,
+    testing::Values(
+        FocusLoss{"Tab", [](MainWindowTest& t) { QTest::keyClick(t.box, Qt::Key_Tab); }},
+        FocusLoss{"ClickInTheView",
+                  [](MainWindowTest& t) { QTest::mouseClick(t.view->viewport(), Qt::LeftButton); }},
+        FocusLoss{"Menu",
+                  [](MainWindowTest& t) {
+                      auto* menu = t.window->findChild<QMenu*>("OperationMnu");
+                      menu->popup(t.window->mapToGlobal(QPoint(20, 20)));
+                      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }));
+                      EXPECT_EQ(t.box->selectedText(), "cde") << "while the menu is open";
+                      menu->close();
+                      // The menu closed, the focus goes on to the view.
+                      t.view->setFocus(Qt::OtherFocusReason);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A right click on the menu bar or the band shows no menu (Qt's main window
+// would offer one that hides the band), and the band cannot be moved away.
+TEST_F(MainWindow, NoMenuCanHideTheBand)
+{
+    auto* band = window->findChild<QToolBar*>("CoolBar1");
+    auto* menuBar = window->findChild<QMenuBar*>("MainMenu1");
+    ASSERT_TRUE(band && menuBar);
+    EXPECT_EQ(window->createPopupMenu(), nullptr);
+    EXPECT_FALSE(band->isMovable());
+    EXPECT_FALSE(band->isFloatable());
+    EXPECT_FALSE(band->toggleViewAction()->isEnabled());
+
+    const std::vector<std::pair<const char*, QWidget*>> places{
+        {"menu bar", menuBar},
+        {"band", band},
+        {"band text", window->findChild<QWidget*>("CoolBar1Text")},
+    };
+    for (const auto& [name, widget] : places) {
+        ASSERT_TRUE(widget) << name;
+        const QPoint at = widget->rect().center() + QPoint(widget->width() / 3, 0);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << name;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_TRUE(box->isVisible());
 }
 
 // Lines whose bytes are not UTF-8 are kept as they are and painted with

@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(box && view && status);
     }
 
+public:
     QAction* action(const char* name) { return window->findChild<QAction*>(name); }
 
     std::unique_ptr<TmainFrm> window;

@@ -62,10 +62,15 @@ TEST_F(SpecialFolders, PathMustFitTheBuffer)
     }
 }
 
-TEST_F(SpecialFolders, FontsFolderPrefersTheUsersOwn)
+// The test's fontconfig configuration lists a missing folder and an empty one
+// before the fixture fonts' folder (GLYPHANE_FONTS_WITH_FILES).
+TEST_F(SpecialFolders, FontsFolderIsTheUsersOwnElseTheFirstSystemFolderHoldingFonts)
 {
+    const QString withFonts = qEnvironmentVariable("GLYPHANE_FONTS_WITH_FILES");
+    ASSERT_FALSE(withFonts.isEmpty()) << "set by the test's CMake entry";
+    // An empty fonts folder of the XDG data folders is not the one either.
     QDir().mkpath(home.filePath("system/fonts"));
-    EXPECT_EQ(GetFontsDir(0), home.filePath("system/fonts").toStdString());
+    EXPECT_EQ(GetFontsDir(0), withFonts.toStdString());
     QDir().mkpath(home.filePath("data/fonts"));
     EXPECT_EQ(GetFontsDir(0), home.filePath("data/fonts").toStdString());
 }
