@@ -3,12 +3,35 @@
 #include "catalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace glyphane {
 
 std::string progressText(std::size_t index, std::size_t count)
 {
     return "フォント出力中 " + std::to_string(index) + "/" + std::to_string(count);
+}
+
+int nextSampleSizeStep(int step, bool larger)
+{
+    // Finer steps where a point is a large part of the size.
+    static constexpr std::array<int, 14> ladder{4, 6, 8, 10, 12, 14, 18, 24, 30, 36, 48, 60, 72, 84};
+    if (larger) {
+        const auto next = std::upper_bound(ladder.begin(), ladder.end(), step);
+        return next == ladder.end() ? MaxSampleSizeStep : *next;
+    }
+    const auto next = std::lower_bound(ladder.begin(), ladder.end(), step);
+    return next == ladder.begin() ? MinSampleSizeStep : *std::prev(next);
+}
+
+std::vector<std::string> listedEntries(const StringList& catalogue, const EntryFilter& filter)
+{
+    std::vector<std::string> entries;
+    for (const auto& name : catalogue)
+        if (isListed(name, filter))
+            entries.push_back(name);
+    return entries;
 }
 
 bool isListed(const std::string& name, const EntryFilter& filter)
@@ -30,7 +53,8 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
 }
 
 std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
-                        const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter)
+                        const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
+                        int sizeStep)
 {
     view.clear();
     const std::string baseFace = view.baseFaceName();
@@ -44,9 +68,9 @@ std::size_t listSamples(SampleView& view, const StringList& catalogue, const std
         view.setInsertionFaceName(baseFace);
         view.appendLine(name);
         view.setInsertionFaceName(name);
-        view.setInsertionPointSize(view.insertionPointSize() + SampleSizeStep);
+        view.setInsertionPointSize(view.insertionPointSize() + sizeStep);
         view.appendLine(sample);
-        view.setInsertionPointSize(view.insertionPointSize() - SampleSizeStep);
+        view.setInsertionPointSize(view.insertionPointSize() - sizeStep);
         view.appendLine(std::string());
     }
     showStatus(completionText(static_cast<bool>(filter), listed, listableCount(catalogue)));

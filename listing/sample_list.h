@@ -7,10 +7,18 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace glyphane {
 
+// How many points sample lines are larger than name lines: 12 as standard; the
+// user can change it between the bounds, a rung of the ladder at a time.
 inline constexpr int SampleSizeStep = 12;
+inline constexpr int MinSampleSizeStep = 4;
+inline constexpr int MaxSampleSizeStep = 84;
+
+// The next rung up (`larger`) or down from `step`, staying within the bounds.
+int nextSampleSizeStep(int step, bool larger);
 inline const std::string ListDoneText = "出力完了";
 
 // "フォント出力中 i/n", shown before the entry at zero-based index i.
@@ -35,8 +43,13 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
 // each entry (vertical twins and filtered-out entries included, so the count is
 // the whole catalogue) and the completion text at the end. Returns the number of
 // entries listed.
+// Sample lines are `sizeStep` points larger than name lines.
 std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus,
-                        const EntryFilter& filter = {});
+                        const EntryFilter& filter = {}, int sizeStep = SampleSizeStep);
+
+// The entries a run lists, in order: entry k's name is the view's line 3k.
+std::vector<std::string> listedEntries(const StringList& catalogue, const EntryFilter& filter);
+inline constexpr std::size_t LinesPerEntry = 3;
 
 } // namespace glyphane

@@ -98,6 +98,36 @@ TEST(ListSamples, FilterThatKeepsEverythingStillSaysSo)
     EXPECT_EQ(last, "出力完了");
 }
 
+TEST(ListSamples, SizeStepSetsTheSampleLinesAlone)
+{
+    MemoryView view;
+    listSamples(view, StringList{"Alpha", "Beta"}, "abc", [](const std::string&) {}, {}, 30);
+    const auto lines = view.lines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].pointSize, i % LinesPerEntry == 1 ? 40 : 10) << "line " << i;
+    EXPECT_EQ(listedEntries(StringList{"@Alpha", "Alpha", "Beta"}, [](const std::string& n) { return n != "Beta"; }),
+              std::vector<std::string>{"Alpha"});
+}
+
+TEST(SampleSizeStep, ClimbsTheLadderWithinItsBounds)
+{
+    struct Case { int from; bool larger; int to; };
+    const Case cases[] = {
+        {12, true, 14}, {12, false, 10}, {4, false, 4}, {84, true, 84}, {72, true, 84},
+        {6, false, 4}, {13, true, 14}, {13, false, 12}, {100, false, 84}, {1, true, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nextSampleSizeStep(c.from, c.larger), c.to) << c.from << (c.larger ? " up" : " down");
+    // From the standard step, every rung up and back down returns to it.
+    int step = SampleSizeStep;
+    for (int i = 0; i < 3; ++i)
+        step = nextSampleSizeStep(step, true);
+    for (int i = 0; i < 3; ++i)
+        step = nextSampleSizeStep(step, false);
+    EXPECT_EQ(step, SampleSizeStep);
+}
+
 TEST(SampleTexts, PresetsAndDefaultsAreExact)
 {
     EXPECT_EQ(DefSmplStr.size(), 64u);
