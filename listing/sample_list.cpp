@@ -25,15 +25,6 @@ int nextSampleSizeStep(int step, bool larger)
     return next == ladder.begin() ? MinSampleSizeStep : *std::prev(next);
 }
 
-std::vector<std::string> listedEntries(const StringList& catalogue, const EntryFilter& filter)
-{
-    std::vector<std::string> entries;
-    for (const auto& name : catalogue)
-        if (isListed(name, filter))
-            entries.push_back(name);
-    return entries;
-}
-
 bool isListed(const std::string& name, const EntryFilter& filter)
 {
     return !isVerticalName(name) && (!filter || filter(name));
@@ -52,19 +43,19 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
     return ListDoneText + " " + std::to_string(shown) + "/" + std::to_string(listable);
 }
 
-std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+std::vector<std::string> listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
                         int sizeStep)
 {
     view.clear();
     const std::string baseFace = view.baseFaceName();
-    std::size_t listed = 0;
+    std::vector<std::string> listed;
     for (std::size_t i = 0; i < catalogue.count(); ++i) {
         showStatus(progressText(i, catalogue.count()));
         const std::string& name = catalogue[i];
         if (!isListed(name, filter))
             continue;
-        ++listed;
+        listed.push_back(name);
         view.setInsertionFaceName(baseFace);
         view.appendLine(name);
         view.setInsertionFaceName(name);
@@ -73,7 +64,7 @@ std::size_t listSamples(SampleView& view, const StringList& catalogue, const std
         view.setInsertionPointSize(view.insertionPointSize() - sizeStep);
         view.appendLine(std::string());
     }
-    showStatus(completionText(static_cast<bool>(filter), listed, listableCount(catalogue)));
+    showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);
     return listed;
 }

@@ -41,15 +41,12 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
 
 // Fills `view` from an empty state. `showStatus` receives the progress text before
 // each entry (vertical twins and filtered-out entries included, so the count is
-// the whole catalogue) and the completion text at the end. Returns the number of
-// entries listed.
-// Sample lines are `sizeStep` points larger than name lines.
-std::size_t listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+// the whole catalogue) and the completion text at the end. Sample lines are
+// `sizeStep` points larger than name lines. Returns the entries listed, in
+// order: entry k's name is the view's line k * LinesPerEntry.
+std::vector<std::string> listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus,
                         const EntryFilter& filter = {}, int sizeStep = SampleSizeStep);
-
-// The entries a run lists, in order: entry k's name is the view's line 3k.
-std::vector<std::string> listedEntries(const StringList& catalogue, const EntryFilter& filter);
 inline constexpr std::size_t LinesPerEntry = 3;
 
 } // namespace glyphane

@@ -12,6 +12,19 @@ Command fontsFolderCommand(const std::string& fontsDir, const std::string& homeD
     return {"xdg-open", {fontsDir.empty() ? homeDir : fontsDir}};
 }
 
+Command fontFileFolderCommand(const std::string& fontFile)
+{
+    const std::size_t slash = fontFile.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : fontFile.substr(0, slash);
+    return {"xdg-open", {folder.empty() ? std::string("/") : folder}};
+}
+
+void openFontFileFolder(const std::string& fontFile)
+{
+    const Command command = fontFileFolderCommand(fontFile);
+    platform::startDetached(command.program, command.arguments);
+}
+
 void openFontsFolder(platform::WindowHandle owner)
 {
     const char* home = std::getenv("HOME");

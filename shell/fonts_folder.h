@@ -1,5 +1,6 @@
 #pragma once
-// The command that shows the fonts folder in the desktop's file manager.
+// The commands that show the fonts folder, or the folder of one font, in the
+// desktop's file manager.
 #include "platform/special_folder.h"
 
 #include <string>
@@ -14,6 +15,13 @@ struct Command {
 
 // xdg-open with the folder as its one argument; with no folder, the home folder.
 Command fontsFolderCommand(const std::string& fontsDir, const std::string& homeDir);
+
+// xdg-open with the folder that holds the font file as its one argument.
+Command fontFileFolderCommand(const std::string& fontFile);
+
+// Starts the file manager on the folder of one font's file, as the fonts-folder
+// command does; nothing is reported.
+void openFontFileFolder(const std::string& fontFile);
 
 // Looks the folder up and starts the file manager on it, not waiting for it. The
 // outcome is not reported: a desktop without a file manager simply shows nothing.

@@ -64,10 +64,10 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->InAlphabetMnu, &QAction::triggered, this, &TmainFrm::InAlphabetMnuClick);
     connect(ui->InKatakanaMnu, &QAction::triggered, this, &TmainFrm::InKatakanaMnuClick);
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
+    connectFindingCommands();
 
-    const auto families = reading.get();
     ui->MainEdit->setInterfaceFont(interfaceFont);
-    FormCreate(families);
+    FormCreate(reading.get());
 }
 
 void TmainFrm::applyFormFonts(const QString& interfaceFamily)
@@ -84,13 +84,14 @@ TmainFrm::~TmainFrm()
 }
 
 // Errors here leave the constructor; the entry shows them.
-void TmainFrm::FormCreate(const std::vector<glyphane::platform::FontFamily>& families)
+void TmainFrm::FormCreate(std::vector<glyphane::platform::FontFamily> families)
 {
     namespace platform = glyphane::platform;
     FontLst = glyphane::buildCatalogue(platform::screenFontNames(families),
                                        platform::caseInsensitiveSortKey());
     // The view draws each sample from its family's own file.
     ui->MainEdit->setFontFiles(platform::fontFilesByName(families));
+    finder_ = std::make_unique<platform::FontFinder>(std::move(families));
 }
 
 void TmainFrm::FormShow()
@@ -121,8 +122,23 @@ bool TmainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->SmplEbx && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // The box is one line, so the paging keys page the list instead.
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown
+            || (ctrl && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))) {
+            QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(ui->MainEdit, &forwarded);
+            return true;
+        }
         SmplEbxKeyDown(key->key(), key->modifiers());
     }
+    if (watched == ui->FindEbx && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        FindEbxEscape();
+        return true;
+    }
+    if (watched == ui->MainEdit->viewport() && viewportEvent(event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -141,8 +157,7 @@ void TmainFrm::NewMnuClick()
             ui->SmplEbx->repaint();
         }
         SmplStr = toStdString(ui->SmplEbx->text());
-        glyphane::listSamples(*ui->MainEdit, FontLst, SmplStr,
-                              [this](const std::string& text) { showStatus(text); });
+        listWith(SmplStr);
     });
 }
 
@@ -150,7 +165,7 @@ void TmainFrm::NewMnuClick()
 // progress at most once a frame, and the completion at once.
 void TmainFrm::showStatus(const std::string& text)
 {
-    ui->StatusBar1->setSimpleText(toQString(text), text == glyphane::ListDoneText);
+    ui->StatusBar1->setSimpleText(toQString(text), text.rfind(glyphane::ListDoneText, 0) == 0);
 }
 
 // Made on first use, not at start-up: building a file dialog takes a while.
@@ -192,7 +207,7 @@ bool TmainFrm::HtmlListOut(std::string fileName)
 {
     namespace platform = glyphane::platform;
     SmplStr = glyphane::exportSample(SmplStr);
-    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr);
+    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr, entryFilter(SmplStr));
 
     // The working directory moves to the program's folder, but the templates are
     // read by full path so that a failed move cannot pick up other files.

@@ -5,12 +5,15 @@
 // fonts-folder command), and write the widgets back. platform/ is the thin layer
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
+#include "listing/sample_list.h"
 #include "listing/string_list.h"
 #include "platform/font_families.h"
+#include "platform/font_finder.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ class TmainFrm;
 }
 
 class QFileDialog;
+class QMenu;
 
 class TmainFrm : public QMainWindow {
     Q_OBJECT
@@ -39,6 +43,24 @@ public:
     void InAlphabetMnuClick();
     void InKatakanaMnuClick();
 
+    // Finding a font: filters, the sample size, and what each entry offers.
+    void CoveredOnlyMnuClick();
+    void FindMnuClick();
+    void FindEbxChange();
+    void FindEbxEscape();
+    void LargerMnuClick();
+    void SmallerMnuClick();
+    void StandardSizeMnuClick();
+    // The menu of the entry under a point of the view's viewport; none where no
+    // entry is. Shown by a right click; tests trigger its actions.
+    std::unique_ptr<QMenu> entryMenu(const QPoint& viewportPoint);
+    // The tooltip of the name line under a point; empty elsewhere.
+    QString entryToolTip(const QPoint& viewportPoint);
+
+    // The entries of the list on show, in order, and the sample size step.
+    const std::vector<std::string>& listedEntries() const { return listed_; }
+    int sampleSizeStep() const { return sampleSizeStep_; }
+
     QMenu* createPopupMenu() override;
 
 protected:
@@ -46,7 +68,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate(const std::vector<glyphane::platform::FontFamily>& families);
+    void FormCreate(std::vector<glyphane::platform::FontFamily> families);
     QFileDialog* saveDialog();
     void applyFormFonts(const QString& interfaceFamily);
     void FormShow();
@@ -55,9 +77,24 @@ private:
     void showStatus(const std::string& text);
     void showMessage(const std::string& text);
 
+    void connectFindingCommands();
+    void listWith(const std::string& sample);
+    void relist();
+    glyphane::EntryFilter entryFilter(const std::string& sample);
+    void showMissingMarks(const std::string& sample);
+    void setSampleSizeStep(int step);
+    std::optional<std::size_t> entryAt(const QPoint& viewportPoint);
+    bool viewportEvent(QEvent* event);
+
     std::unique_ptr<Ui::TmainFrm> ui;
     glyphane::StringList FontLst;
     std::string SmplStr;
     QFileDialog* SaveDlg = nullptr; // owned by the form
     QString saveFileName_ = QStringLiteral("SmplList.html");
+
+    std::unique_ptr<glyphane::platform::FontFinder> finder_;
+    std::vector<std::string> listed_; // the entries on show
+    bool listShown_ = false;          // a list has been made since start-up
+    int sampleSizeStep_ = glyphane::SampleSizeStep;
+    int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 };

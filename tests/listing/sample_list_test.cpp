@@ -76,9 +76,9 @@ TEST(ListSamples, FilterSkipsEntriesButNotTheirProgress)
     MemoryView view;
     std::vector<std::string> statuses;
     const StringList catalogue{"@Alpha", "Alpha", "Beta", "Default", "Gamma"};
-    const std::size_t listed = listSamples(view, catalogue, "abc", [&](const std::string& s) { statuses.push_back(s); },
-                                           [](const std::string& name) { return name != "Beta" && name != "Gamma"; });
-    EXPECT_EQ(listed, 2u);
+    const auto listed = listSamples(view, catalogue, "abc", [&](const std::string& s) { statuses.push_back(s); },
+                                    [](const std::string& name) { return name != "Beta" && name != "Gamma"; });
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Default"}));
     ASSERT_EQ(view.lines().size(), 6u);
     EXPECT_EQ(view.lines()[0].text, "Alpha");
     EXPECT_EQ(view.lines()[3].text, "Default");
@@ -106,8 +106,6 @@ TEST(ListSamples, SizeStepSetsTheSampleLinesAlone)
     ASSERT_EQ(lines.size(), 6u);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].pointSize, i % LinesPerEntry == 1 ? 40 : 10) << "line " << i;
-    EXPECT_EQ(listedEntries(StringList{"@Alpha", "Alpha", "Beta"}, [](const std::string& n) { return n != "Beta"; }),
-              std::vector<std::string>{"Alpha"});
 }
 
 TEST(SampleSizeStep, ClimbsTheLadderWithinItsBounds)

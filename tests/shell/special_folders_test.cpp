@@ -82,6 +82,22 @@ TEST(FontsFolderCommand, OneArgumentAndTheHomeFolderWhenNoFolder)
     EXPECT_EQ(fontsFolderCommand("/x", "/home/u").program, "xdg-open");
 }
 
+TEST(FontFileFolderCommand, TheFileFolderAsOneArgument)
+{
+    struct Case { const char* file; const char* folder; };
+    const Case cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu"},
+        {"/a b/$(x); 'q'/f.otf", "/a b/$(x); 'q'"},
+        {"/f.ttf", "/"},
+        {"f.ttf", "."},
+    };
+    for (const auto& c : cases) {
+        const Command command = fontFileFolderCommand(c.file);
+        EXPECT_EQ(command.program, "xdg-open");
+        EXPECT_EQ(command.arguments, std::vector<std::string>{c.folder}) << c.file;
+    }
+}
+
 TEST_F(SpecialFolders, OpenFontsFolderPassesThePathUnchanged)
 {
     const std::vector<QString> names{

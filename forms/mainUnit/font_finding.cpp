@@ -1,0 +1,208 @@
+// The main window's commands for finding a font: the coverage and name filters,
+// the sample size, the missing-character marks, and each entry's tooltip and
+// menu. None of them changes the list or the export until the user turns it on.
+#include "mainUnit.h"
+
+#include "ui_mainUnit.h"
+
+#include "forms/error_box.h"
+#include "listing/catalogue.h"
+#include "listing/coverage.h"
+#include "platform/text.h"
+#include "shell/fonts_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+using glyphane::runGuarded;
+using glyphane::platform::toQString;
+using glyphane::platform::toStdString;
+
+void TmainFrm::connectFindingCommands()
+{
+    // Ctrl++ is Ctrl+Shift+= on most keyboards; Ctrl+= is taken as well.
+    ui->LargerMnu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ui->SmallerMnu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ui->N3->setSeparator(true);
+    ui->FindBar->hide();
+    ui->FindEbx->installEventFilter(this);
+    ui->MainEdit->viewport()->installEventFilter(this);
+    ui->MainEdit->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    connect(ui->CoveredOnlyMnu, &QAction::triggered, this, &TmainFrm::CoveredOnlyMnuClick);
+    connect(ui->FindMnu, &QAction::triggered, this, &TmainFrm::FindMnuClick);
+    connect(ui->FindEbx, &QLineEdit::textChanged, this, &TmainFrm::FindEbxChange);
+    connect(ui->LargerMnu, &QAction::triggered, this, &TmainFrm::LargerMnuClick);
+    connect(ui->SmallerMnu, &QAction::triggered, this, &TmainFrm::SmallerMnuClick);
+    connect(ui->StandardSizeMnu, &QAction::triggered, this, &TmainFrm::StandardSizeMnuClick);
+    connect(ui->MainEdit->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        if (auto menu = entryMenu(point))
+            menu->exec(ui->MainEdit->viewport()->mapToGlobal(point));
+    });
+}
+
+// With no filter on, the filter is empty and both outputs are as they always were.
+glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
+{
+    const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
+    return finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+}
+
+void TmainFrm::listWith(const std::string& sample)
+{
+    listed_ = glyphane::listSamples(
+        *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
+        sampleSizeStep_);
+    listShown_ = true;
+    showMissingMarks(sample);
+}
+
+void TmainFrm::showMissingMarks(const std::string& sample)
+{
+    const std::vector<char32_t> counted = glyphane::countedCharacters(sample);
+    if (counted.empty())
+        return;
+    for (std::size_t k = 0; k < listed_.size(); ++k)
+        if (const auto missing = finder_->missing(listed_[k], counted); missing && *missing > 0)
+            ui->MainEdit->setLineMark(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+}
+
+// A filter or size changed: the list on show follows it, with the sample it was
+// made with. Before the first list there is nothing to follow.
+void TmainFrm::relist()
+{
+    if (!listShown_)
+        return;
+    runGuarded(this, [this] { listWith(SmplStr); });
+}
+
+void TmainFrm::CoveredOnlyMnuClick()
+{
+    relist();
+}
+
+void TmainFrm::FindMnuClick()
+{
+    const bool wasHidden = ui->FindBar->isHidden();
+    ui->FindBar->show();
+    ui->FindEbx->setFocus();
+    ui->FindEbx->selectAll();
+    if (wasHidden && !ui->FindEbx->text().isEmpty())
+        relist();
+}
+
+void TmainFrm::FindEbxChange()
+{
+    if (ui->FindBar->isVisible())
+        relist();
+}
+
+void TmainFrm::FindEbxEscape()
+{
+    ui->FindBar->hide();
+    ui->SmplEbx->setFocus();
+    if (!ui->FindEbx->text().isEmpty())
+        relist();
+}
+
+void TmainFrm::setSampleSizeStep(int step)
+{
+    if (step == sampleSizeStep_)
+        return;
+    sampleSizeStep_ = step;
+    if (!listShown_)
+        return;
+    // The entry at the top of the view stays there.
+    const std::size_t top = ui->MainEdit->firstVisibleLine();
+    relist();
+    ui->MainEdit->scrollToLine(top);
+}
+
+void TmainFrm::LargerMnuClick()
+{
+    setSampleSizeStep(glyphane::nextSampleSizeStep(sampleSizeStep_, true));
+}
+
+void TmainFrm::SmallerMnuClick()
+{
+    setSampleSizeStep(glyphane::nextSampleSizeStep(sampleSizeStep_, false));
+}
+
+void TmainFrm::StandardSizeMnuClick()
+{
+    setSampleSizeStep(glyphane::SampleSizeStep);
+}
+
+std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
+{
+    const std::int64_t line = ui->MainEdit->lineAt(viewportPoint);
+    if (line < 0 || static_cast<std::size_t>(line) / glyphane::LinesPerEntry >= listed_.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(line) / glyphane::LinesPerEntry;
+}
+
+QString TmainFrm::entryToolTip(const QPoint& viewportPoint)
+{
+    const auto entry = entryAt(viewportPoint);
+    if (!entry || ui->MainEdit->lineAt(viewportPoint) % glyphane::LinesPerEntry != 0)
+        return {};
+    return toQString(finder_->detailsText(listed_[*entry]));
+}
+
+std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
+{
+    const auto entry = entryAt(viewportPoint);
+    if (!entry)
+        return nullptr;
+    const std::string name = listed_[*entry];
+    const std::string file = finder_->fileOf(name);
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("EntryMenu");
+    QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー"));
+    copyName->setObjectName("CopyNameMnu");
+    connect(copyName, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(toQString(name)); });
+    QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く"));
+    openFolder->setObjectName("OpenFolderMnu");
+    openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
+    connect(openFolder, &QAction::triggered, this, [file] { glyphane::openFontFileFolder(file); });
+    return menu;
+}
+
+// Tooltips of name lines, and Ctrl with the wheel for the sample size.
+bool TmainFrm::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = entryToolTip(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else // font names may hold markup: shown as plain text
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal),
+                               ui->MainEdit->viewport());
+        return true;
+    }
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        wheelZoom_ += wheel->angleDelta().y();
+        // A notch is 120; touchpads send it in small parts.
+        while (wheelZoom_ >= 120) {
+            wheelZoom_ -= 120;
+            LargerMnuClick();
+        }
+        while (wheelZoom_ <= -120) {
+            wheelZoom_ += 120;
+            SmallerMnuClick();
+        }
+        return true;
+    }
+    return false;
+}

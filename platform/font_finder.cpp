@@ -1,0 +1,75 @@
+#include "font_finder.h"
+
+#include "listing/catalogue.h"
+#include "listing/coverage.h"
+#include "listing/name_match.h"
+
+namespace glyphane::platform {
+
+FontFinder::FontFinder(std::vector<FontFamily> families) : families_(std::move(families)), coverage_(families_)
+{
+    byName_.reserve(families_.size());
+    for (std::size_t i = 0; i < families_.size(); ++i)
+        byName_.emplace(families_[i].name, i);
+}
+
+const FontFamily* FontFinder::family(const std::string& name) const
+{
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &families_[it->second];
+}
+
+std::optional<std::size_t> FontFinder::missing(const std::string& name, const std::vector<char32_t>& counted) const
+{
+    return coverage_.missing(name, counted);
+}
+
+const std::vector<std::string>& FontFinder::foldedNames(const std::string& name)
+{
+    if (foldedNames_.empty()) {
+        foldedNames_.reserve(families_.size() + 1);
+        for (const auto& f : families_) {
+            std::vector<std::string> folded;
+            folded.reserve(f.names.size() + 1);
+            folded.push_back(foldForMatching(f.name));
+            for (const auto& n : f.names)
+                folded.push_back(foldForMatching(n.name));
+            foldedNames_.emplace(f.name, std::move(folded));
+        }
+    }
+    if (const auto it = foldedNames_.find(name); it != foldedNames_.end())
+        return it->second;
+    // Not an installed family ("Default"): found by its own name.
+    return foldedNames_.emplace(name, std::vector<std::string>{foldForMatching(name)}).first->second;
+}
+
+EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, const std::string& query)
+{
+    if (!coveredOnly && query.empty())
+        return {};
+    std::vector<char32_t> counted;
+    if (coveredOnly)
+        counted = countedCharacters(sample);
+    const std::string foldedQuery = foldForMatching(query);
+    if (!query.empty())
+        foldedNames(DefaultFaceName); // folds every name once, before the list walks them
+    return [this, coveredOnly, counted = std::move(counted), foldedQuery](const std::string& name) {
+        if (coveredOnly && name != DefaultFaceName && missing(name, counted).value_or(0) != 0)
+            return false;
+        return foldedQuery.empty() || anyNameContains(foldedNames(name), foldedQuery);
+    };
+}
+
+std::string FontFinder::detailsText(const std::string& name)
+{
+    const FontFamily* f = family(name);
+    return f ? fontDetailsText(details_.details(*f, coverage_)) : std::string();
+}
+
+std::string FontFinder::fileOf(const std::string& name) const
+{
+    const FontFamily* f = family(name);
+    return f ? f->file : std::string();
+}
+
+} // namespace glyphane::platform

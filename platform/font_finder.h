@@ -1,0 +1,52 @@
+#pragma once
+// What the window asks about the installed families when the user looks for a
+// font: which characters of a sample a family lacks, whether a family goes by a
+// name, what its tooltip says and where its file is. Built once from the families
+// read at start-up; names are folded for matching only when first searched.
+#include "font_coverage.h"
+#include "font_details.h"
+#include "font_families.h"
+#include "listing/sample_list.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace glyphane::platform {
+
+class FontFinder {
+public:
+    explicit FontFinder(std::vector<FontFamily> families);
+
+    const std::vector<FontFamily>& families() const { return families_; }
+
+    // How many of `counted` the family lacks; nothing for a name that is no
+    // installed family ("Default", the "@" twins).
+    std::optional<std::size_t> missing(const std::string& name, const std::vector<char32_t>& counted) const;
+
+    // The entries kept when only fonts that can set `sample` are shown and/or
+    // only fonts one of whose names contains `query`; an empty filter when
+    // neither narrows the list. "Default" always passes the coverage test and
+    // is found by its own name.
+    EntryFilter filter(bool coveredOnly, const std::string& sample, const std::string& query);
+
+    // The tooltip of a family's name line; empty for a name that is no family.
+    std::string detailsText(const std::string& name);
+
+    // The file the family is drawn from; empty for a name that is no family.
+    std::string fileOf(const std::string& name) const;
+
+private:
+    const FontFamily* family(const std::string& name) const;
+    const std::vector<std::string>& foldedNames(const std::string& name);
+
+    std::vector<FontFamily> families_;
+    std::unordered_map<std::string, std::size_t> byName_;
+    FontCoverage coverage_;
+    FontDetailsReader details_;
+    std::unordered_map<std::string, std::vector<std::string>> foldedNames_; // filled on first search
+};
+
+} // namespace glyphane::platform
