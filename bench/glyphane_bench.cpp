@@ -9,7 +9,7 @@
 #include "listing/html_document.h"
 #include "listing/sample_text.h"
 #include "platform/files.h"
-#include "platform/font_list_view.h"
+#include "view/font_list_view.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ int session(const QString& sample)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::platform::FontListView*>("MainEdit");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
     auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
     box->setText(sample);
 

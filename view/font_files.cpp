@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-namespace glyphane::platform {
+namespace glyphane::view {
 
 struct FontFiles::Library {
     FT_Library ft = nullptr;
@@ -275,4 +275,4 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
     return &glyphs_.front().second;
 }
 
-} // namespace glyphane::platform
+} // namespace glyphane::view

@@ -1,10 +1,10 @@
 // The sample view: drawing with one font file alone, scrolling, selection and
 // copying, reflow, and bounded caches. Runs with the fixture fonts.
-#include "window_fixture.h"
+#include "gui/window_fixture.h"
 
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
-#include "platform/font_files.h"
+#include "view/font_files.h"
 #include "platform/text.h"
 
 #include <QClipboard>
@@ -24,7 +24,7 @@ platform::FontFile fileOf(const std::string& family)
 
 TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
 {
-    platform::FontFiles fonts;
+    view::FontFiles fonts;
     const auto latin = fonts.shape(fileOf("Fixture Sans"), "Ab かな", 20);
     ASSERT_TRUE(latin.loaded);
     ASSERT_EQ(latin.glyphs.size(), 5u);
@@ -43,7 +43,7 @@ TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
 
 TEST(FontFiles, UnreadableFileIsReportedNotFatal)
 {
-    platform::FontFiles fonts;
+    view::FontFiles fonts;
     EXPECT_FALSE(fonts.shape({"/nonexistent/font.ttf", 0}, "abc", 20).loaded);
     EXPECT_FALSE(fonts.shape({"/etc/hostname", 0}, "abc", 20).loaded);
     EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20), nullptr);
@@ -146,19 +146,19 @@ TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
     window.resize(443, 314);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<platform::FontListView*>("MainEdit");
+    auto* view = window.findChild<view::FontListView*>("MainEdit");
     window.findChild<QAction*>("NewMnu")->trigger();
     view->viewport()->repaint();
-    ASSERT_GT(window.fontList().count(), platform::FontFiles::MaxOpenFaces * 2);
+    ASSERT_GT(window.fontList().count(), view::FontFiles::MaxOpenFaces * 2);
     std::size_t mostFaces = 0;
     while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
         mostFaces = std::max(mostFaces, view->fontFiles().openFaces());
-        EXPECT_LE(view->fontFiles().cachedGlyphBytes(), platform::FontFiles::MaxGlyphBytes);
+        EXPECT_LE(view->fontFiles().cachedGlyphBytes(), view::FontFiles::MaxGlyphBytes);
     }
     EXPECT_GT(mostFaces, 0u);
-    EXPECT_LE(mostFaces, platform::FontFiles::MaxOpenFaces);
+    EXPECT_LE(mostFaces, view::FontFiles::MaxOpenFaces);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "font_list_view.h"
 
-#include "text.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace glyphane::platform {
+namespace glyphane::view {
+
+using platform::toQString;
+using platform::toStdString;
 
 namespace {
 
@@ -113,7 +116,7 @@ const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& t
         if (covered)
             continue;
         fallbackBlocks_[block] = true;
-        if (auto file = fontFileCovering(cp))
+        if (auto file = platform::fontFileCovering(cp))
             if (std::find_if(fallbackChain_.begin(), fallbackChain_.end(), [&](const FontFile& f) {
                     return f.path == file->path && f.faceIndex == file->faceIndex;
                 }) == fallbackChain_.end())
@@ -579,4 +582,4 @@ void FontListView::mouseMoveEvent(QMouseEvent* event)
     moveCursor(hitTest(event->position().toPoint()), true);
 }
 
-} // namespace glyphane::platform
+} // namespace glyphane::view

@@ -8,7 +8,7 @@
 // view's width, scrolled a line at a time; text can be selected with the mouse
 // or Shift and the movement keys, and copied as plain text.
 #include "font_files.h"
-#include "interface_font.h"
+#include "platform/interface_font.h"
 #include "listing/sample_view.h"
 
 #include <QAbstractScrollArea>
@@ -22,7 +22,9 @@
 
 class QTextLayout;
 
-namespace glyphane::platform {
+namespace glyphane::view {
+
+using platform::InterfaceFont;
 
 class FontListView : public QAbstractScrollArea, public SampleView {
     Q_OBJECT
@@ -112,4 +114,4 @@ private:
     Position cursor_;
 };
 
-} // namespace glyphane::platform
+} // namespace glyphane::view
