@@ -65,7 +65,8 @@ int session(const QString& sample)
     double scrollMs = 0;
     double worstStepMs = 0;
     int steps = 0;
-    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
         start = Clock::now();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();

@@ -16,17 +16,7 @@ namespace glyphane::platform {
 namespace {
 
 struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-struct CharSetDeleter { void operator()(FcCharSet* c) const { FcCharSetDestroy(c); } };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-Pattern bestMatch(FcPattern* pattern)
-{
-    FcConfig* config = installedFontsConfig();
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(config, pattern, &result));
-}
 
 std::optional<FontFile> fileOf(FcPattern* font)
 {
@@ -109,18 +99,36 @@ static InterfaceFont chooseJapaneseInterfaceFont()
     return {};
 }
 
+namespace {
+
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+FontSet sortedFallbackFonts()
+{
+    FcConfig* config = installedFontsConfig();
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    return FontSet(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+}
+
+} // namespace
+
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
-    std::unique_ptr<FcCharSet, CharSetDeleter> chars(FcCharSetCreate());
-    FcCharSetAddChar(chars.get(), codePoint);
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, chars.get());
-    const Pattern match = bestMatch(pattern.get());
-    FcCharSet* has = nullptr;
-    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch
-        || !FcCharSetHasChar(has, codePoint))
+    static const FontSet fonts = sortedFallbackFonts();
+    if (!fonts)
         return std::nullopt;
-    return fileOf(match.get());
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, codePoint))
+            if (auto file = fileOf(fonts->fonts[i]))
+                return file;
+    }
+    return std::nullopt;
 }
 
 void preferInstalledFamily(const QString& installedFamily)

@@ -29,7 +29,11 @@ struct InterfaceFont {
 // Japanese; empty when there is none.
 InterfaceFont japaneseInterfaceFont();
 
-// A font file that has the code point, for text that the interface font lacks.
+// A font file that has the code point, for text that the interface font lacks:
+// the first that has it in fontconfig's order of preference for Japanese
+// sans-serif text. That order is taken once per process, with one sort trimmed to
+// the fonts that add characters, so each look-up only reads character sets in
+// memory, however many characters and fonts there are.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);
 
 // Makes the application's default font `installedFamily`, without Qt's

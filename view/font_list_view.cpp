@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,13 @@ std::size_t byteOffset(const QString& text, int position)
     return static_cast<std::size_t>(text.left(position).toUtf8().size());
 }
 
+char32_t codePointAt(const std::string& text, std::size_t byte)
+{
+    if (byte >= text.size())
+        return 0xFFFD;
+    return toQString(text.substr(byte, 4)).toUcs4().value(0, 0xFFFD);
+}
+
 int pointsOf(const QFont& font)
 {
     return font.pixelSize() > 0 ? static_cast<int>(std::lround(font.pixelSize() * 72.0 / BaseDpi))
@@ -47,9 +55,9 @@ struct FontListView::Layout {
     struct Row {
         std::size_t first = 0; // glyph range
         std::size_t last = 0;
-        int top = 0;
+        std::int64_t top = 0;
     };
-    int height = 0;
+    std::int64_t height = 0;
     // Glyph lines
     std::vector<FontFile> files;
     double pixelSize = 0;
@@ -71,7 +79,6 @@ FontListView::FontListView(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
-    verticalScrollBar()->setSingleStep(1);
     clear();
 }
 
@@ -93,8 +100,9 @@ void FontListView::setInterfaceFont(const InterfaceFont& font)
     invalidateLayouts();
 }
 
-// The interface font, then a font for each block of characters it lacks, looked
-// up once per block and kept; a handful at most in practice.
+// The interface font, then, for each character it lacks, the first font of one
+// sorted fallback list that has it; at most MaxChain fonts, so a text with
+// characters of every block costs a bounded number of font files.
 const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& text)
 {
     constexpr std::size_t MaxChain = 16;
@@ -104,18 +112,10 @@ const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& t
     for (const char32_t cp : chars.toUcs4()) {
         if (cp < 0x80 || fallbackChain_.size() >= MaxChain)
             continue;
-        const char32_t block = cp >> 7;
-        if (fallbackBlocks_.count(block))
+        if (!fallbackBlocks_.emplace(cp, true).second)
             continue;
-        bool covered = false;
-        for (const auto& file : fallbackChain_)
-            if (fonts_->covers(file, cp)) {
-                covered = true;
-                break;
-            }
-        if (covered)
+        if (fonts_->covers(fallbackChain_.front(), cp))
             continue;
-        fallbackBlocks_[block] = true;
         if (auto file = platform::fontFileCovering(cp))
             if (std::find_if(fallbackChain_.begin(), fallbackChain_.end(), [&](const FontFile& f) {
                     return f.path == file->path && f.faceIndex == file->faceIndex;
@@ -134,8 +134,13 @@ void FontListView::clear()
     insertionFace_ = baseFaceName();
     insertionPoints_ = pointsOf(font());
     anchor_ = cursor_ = Position{};
+    // A new list reads again any font file that changed since it was opened.
+    fonts_->reopenChanged();
+    topLine_ = 0;
+    topOffset_ = 0;
+    aboveTop_ = 0;
+    totalHeight_ = 0;
     invalidateLayouts();
-    verticalScrollBar()->setValue(0);
 }
 
 std::string FontListView::baseFaceName() const
@@ -173,7 +178,11 @@ std::uint32_t FontListView::faceId(const std::string& face)
 
 void FontListView::appendLine(const std::string& text)
 {
-    lines_.push_back({text, faceId(insertionFace_), static_cast<std::int16_t>(insertionPoints_)});
+    const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
+    StoredLine line{text, faceId(insertionFace_), points};
+    line.height = estimatedHeight(line);
+    totalHeight_ += line.height;
+    lines_.push_back(std::move(line));
     if (!rangeDirty_) {
         rangeDirty_ = true;
         viewport()->update();
@@ -191,7 +200,7 @@ std::vector<SampleView::Line> FontListView::lines() const
 
 int FontListView::firstVisibleLine() const
 {
-    return verticalScrollBar()->value();
+    return static_cast<int>(std::min<std::size_t>(topLine_, INT32_MAX));
 }
 
 QString FontListView::toPlainText() const
@@ -205,6 +214,35 @@ QString FontListView::toPlainText() const
 double FontListView::pixelsFor(int points) const
 {
     return points * logicalDpiY() / 72.0;
+}
+
+int FontListView::lineStep() const
+{
+    return std::max(1, static_cast<int>(std::ceil(pixelsFor(pointsOf(font())) * 1.3)));
+}
+
+// A line not laid out yet is taken as one row of its size; the real height
+// replaces it once the line is laid out.
+std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
+{
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
+}
+
+void FontListView::setLineHeight(std::size_t index, std::int64_t height)
+{
+    StoredLine& line = lines_[index];
+    const std::int64_t delta = height - line.height;
+    line.laidOut = true;
+    if (delta == 0)
+        return;
+    line.height = height;
+    totalHeight_ += delta;
+    // The top line stays where it is on screen; only what is above it moves.
+    if (index < topLine_)
+        aboveTop_ += delta;
+    else if (index == topLine_)
+        topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, height - 1));
+    rangeDirty_ = true;
 }
 
 QFont FontListView::qtFont(int points) const
@@ -223,6 +261,21 @@ void FontListView::invalidateLayouts()
     layoutWidth_ = -1;
     rangeDirty_ = true;
     viewport()->update();
+}
+
+// Back to estimates, for a new width or font; the top line stays at the top.
+void FontListView::resetHeights()
+{
+    totalHeight_ = 0;
+    aboveTop_ = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        StoredLine& line = lines_[i];
+        line.laidOut = false;
+        line.height = estimatedHeight(line);
+        totalHeight_ += line.height;
+        if (i < topLine_)
+            aboveTop_ += line.height;
+    }
 }
 
 std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index, int width)
@@ -246,7 +299,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         // glyph that does not; glyphs of one cluster stay together.
         const auto& glyphs = layout->shaped.glyphs;
         layout->ascent = static_cast<int>(std::ceil(layout->shaped.ascent));
-        layout->rowHeight = layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent));
+        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent)));
         std::size_t start = 0;
         while (start < glyphs.size() || layout->rows.empty()) {
             std::size_t end = start;
@@ -263,12 +316,12 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
                 while (end > start + 1 && glyphs[end].cluster == glyphs[end - 1].cluster)
                     --end;
             }
-            layout->rows.push_back({start, end, static_cast<int>(layout->rows.size()) * layout->rowHeight});
+            layout->rows.push_back({start, end, static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight});
             if (end >= glyphs.size())
                 break;
             start = end;
         }
-        layout->height = static_cast<int>(layout->rows.size()) * layout->rowHeight;
+        layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
         return layout;
     }
 
@@ -289,7 +342,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         y += row.height();
     }
     layout->qt->endLayout();
-    layout->height = std::max(1, static_cast<int>(std::ceil(y)));
+    layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
     return layout;
 }
 
@@ -299,101 +352,205 @@ const FontListView::Layout& FontListView::layoutOf(std::size_t line)
     if (width != layoutWidth_) {
         layouts_.clear();
         layoutWidth_ = width;
+        resetHeights();
     }
     auto it = layouts_.find(line);
     if (it == layouts_.end()) {
         if (layouts_.size() >= MaxCachedLayouts)
             layouts_.clear();
         it = layouts_.emplace(line, makeLayout(line, std::max(1, width))).first;
+        setLineHeight(line, it->second->height);
     }
     return *it->second;
 }
 
-// Scrolling goes a line at a time; the last position shows the last lines
-// filling the view.
-void FontListView::updateScrollRange()
+// The scroll bar shows the position in the whole list; in steps of more than
+// a pixel only when the list is taller than its range can count.
+void FontListView::syncScrollBar()
 {
     rangeDirty_ = false;
-    int maxFirst = 0;
-    if (!lines_.empty()) {
-        int height = 0;
-        std::size_t first = lines_.size();
-        while (first > 0) {
-            height += layoutOf(first - 1).height;
-            if (height > viewport()->height())
-                break;
-            --first;
-        }
-        maxFirst = static_cast<int>(std::min(first, lines_.size() - 1));
-    }
+    const std::int64_t viewHeight = viewport()->height();
+    scrollUnit_ = std::max<std::int64_t>(1, totalHeight_ / (std::int64_t{1} << 30) + 1);
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, maxFirst);
-    bar->setPageStep(std::max(1, visibleLines_ - 1));
+    const QSignalBlocker blocker(bar);
+    syncingBar_ = true;
+    bar->setRange(0, static_cast<int>(std::max<std::int64_t>(0, totalHeight_ - viewHeight) / scrollUnit_));
+    bar->setPageStep(static_cast<int>(std::max<std::int64_t>(1, viewHeight / scrollUnit_)));
+    bar->setSingleStep(static_cast<int>(std::max<std::int64_t>(1, lineStep() / scrollUnit_)));
+    bar->setValue(static_cast<int>(scrollPixels() / scrollUnit_));
+    syncingBar_ = false;
+}
+
+// The last position shows the end of the last line at the bottom of the view.
+void FontListView::keepBottomFilled()
+{
+    if (lines_.empty())
+        return;
+    const std::int64_t viewHeight = viewport()->height();
+    std::int64_t below = layoutOf(topLine_).height - topOffset_;
+    for (std::size_t i = topLine_ + 1; i < lines_.size() && below < viewHeight; ++i)
+        below += layoutOf(i).height;
+    if (below < viewHeight)
+        scrollByPixels(below - viewHeight);
+}
+
+void FontListView::scrollByPixels(std::int64_t pixels)
+{
+    if (lines_.empty() || pixels == 0)
+        return;
+    topOffset_ += pixels;
+    while (topOffset_ < 0 && topLine_ > 0) {
+        // Laid out while still above the top, so its measured height corrects
+        // the height above before it moves into view.
+        const std::int64_t height = layoutOf(topLine_ - 1).height;
+        --topLine_;
+        aboveTop_ -= height;
+        topOffset_ += height;
+    }
+    topOffset_ = std::max<std::int64_t>(0, topOffset_);
+    while (topLine_ + 1 < lines_.size() && topOffset_ >= layoutOf(topLine_).height) {
+        topOffset_ -= lines_[topLine_].height;
+        aboveTop_ += lines_[topLine_].height;
+        ++topLine_;
+    }
+    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, lines_[topLine_].height - 1));
+    if (pixels > 0)
+        keepBottomFilled();
+    rangeDirty_ = true;
+    viewport()->update();
+}
+
+// A jump (the scroll bar dragged): the line found from the heights as they
+// stand, estimates included, without laying out the lines passed over.
+void FontListView::scrollToPixel(std::int64_t pixel)
+{
+    if (lines_.empty())
+        return;
+    pixel = std::clamp<std::int64_t>(pixel, 0, std::max<std::int64_t>(0, totalHeight_ - 1));
+    std::int64_t position = aboveTop_;
+    std::size_t line = topLine_;
+    while (line > 0 && position > pixel) {
+        --line;
+        position -= lines_[line].height;
+    }
+    while (line + 1 < lines_.size() && position + lines_[line].height <= pixel) {
+        position += lines_[line].height;
+        ++line;
+    }
+    topLine_ = line;
+    aboveTop_ = position;
+    topOffset_ = std::max<std::int64_t>(0, pixel - position);
+    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, layoutOf(topLine_).height - 1));
+    keepBottomFilled();
+    rangeDirty_ = true;
+    viewport()->update();
 }
 
 void FontListView::paintEvent(QPaintEvent*)
 {
-    if (rangeDirty_)
-        updateScrollRange();
     QPainter painter(viewport());
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    const QColor selectedText = colours.color(QPalette::HighlightedText);
+    const QColor highlight = colours.color(QPalette::Highlight);
+    const double ratio = viewport()->devicePixelRatioF();
     const auto [selStart, selEnd] = selection();
-    const QColor highlight = [&] {
-        QColor c = palette().color(QPalette::Highlight);
-        c.setAlpha(110);
-        return c;
-    }();
-    const int viewHeight = viewport()->height();
-    int y = 0;
-    int fullyVisible = 0;
-    for (std::size_t i = static_cast<std::size_t>(firstVisibleLine()); i < lines_.size() && y < viewHeight; ++i) {
+    const std::int64_t viewHeight = viewport()->height();
+    const int viewWidth = viewport()->width();
+
+    // The missing-glyph mark: a hollow box the height of the row's text, with the
+    // code point in hex in two rows where the size allows.
+    auto drawMark = [&](QRectF box, char32_t cp, const QColor& colour) {
+        painter.save();
+        QPen pen(colour);
+        pen.setWidthF(std::max(1.0, box.height() / 20));
+        pen.setCosmetic(false);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const double inset = pen.widthF() / 2 + 0.5;
+        box.adjust(inset + 1, inset, -inset - 1, -inset);
+        painter.drawRect(box);
+        const QString hex = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(cp > 0xFFFF ? 6 : 4, '0');
+        const double digitHeight = box.height() / 2 - 2;
+        if (digitHeight >= 5) {
+            QFont digits = font();
+            digits.setPixelSize(static_cast<int>(digitHeight));
+            painter.setFont(digits);
+            const int half = static_cast<int>(hex.size() / 2);
+            const QRectF inner = box.adjusted(1, 1, -1, -1);
+            painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.left(half));
+            painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.mid(half));
+        }
+        painter.restore();
+    };
+
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < lines_.size() && y < viewHeight; ++i) {
         const Layout& layout = layoutOf(i);
-        const std::string& text = lines_[i].text;
+        const std::string& lineText = lines_[i].text;
         const bool selectedLine = selStart < selEnd && selStart.line <= i && i <= selEnd.line;
         const std::size_t from = selectedLine && selStart.line == i ? selStart.byte : 0;
-        const std::size_t to = selectedLine && selEnd.line == i ? selEnd.byte : text.size() + 1;
+        const std::size_t to = selectedLine && selEnd.line == i ? selEnd.byte : lineText.size() + 1;
 
         if (layout.qt) {
             QList<QTextLayout::FormatRange> ranges;
             if (selectedLine && to > from) {
                 QTextLayout::FormatRange range;
-                range.start = qtPosition(text, from);
-                range.length = qtPosition(text, to) - range.start;
+                range.start = qtPosition(lineText, from);
+                range.length = qtPosition(lineText, to) - range.start;
                 range.format.setBackground(highlight);
+                range.format.setForeground(selectedText);
                 ranges.push_back(range);
             }
-            layout.qt->draw(&painter, QPointF(0, y), ranges);
-            if (selectedLine && text.empty() && i < selEnd.line)
-                painter.fillRect(QRect(0, y, 6, layout.height), highlight);
+            painter.setPen(text);
+            layout.qt->draw(&painter, QPointF(0, static_cast<double>(y)), ranges);
         } else {
             const auto& glyphs = layout.shaped.glyphs;
             for (const auto& row : layout.rows) {
-                const int top = y + row.top;
-                if (top > viewHeight)
+                const std::int64_t top = y + row.top;
+                if (top + layout.rowHeight <= 0)
+                    continue;
+                if (top >= viewHeight)
                     break;
                 const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
-                const int baseline = top + layout.ascent;
+                const double baseline = static_cast<double>(top + layout.ascent);
                 for (std::size_t g = row.first; g < row.last; ++g) {
                     const PlacedGlyph& glyph = glyphs[g];
-                    const float x = glyph.x - origin;
-                    if (selectedLine && glyph.cluster >= from && glyph.cluster < to)
-                        painter.fillRect(QRectF(x, top, glyph.advance, layout.rowHeight), highlight);
-                    if (const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize);
-                        image && !image->mask.isNull())
-                        painter.drawImage(QPointF(std::round(x) + image->offset.x(), baseline + image->offset.y()),
-                                          image->mask);
+                    const double x = glyph.x - origin;
+                    if (x > viewWidth)
+                        break;
+                    const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;
+                    if (selected)
+                        painter.fillRect(QRectF(x, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
+                    const QColor& colour = selected ? selectedText : text;
+                    const QRectF markBox(x, static_cast<double>(top), std::min<double>(glyph.advance, layout.pixelSize * 2),
+                                         layout.rowHeight);
+                    if (glyph.missing) {
+                        drawMark(markBox, glyph.missing, colour);
+                        continue;
+                    }
+                    const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
+                    if (!image)
+                        continue;
+                    if (image->tooLarge) {
+                        drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
+                        continue;
+                    }
+                    if (image->image.isNull())
+                        continue;
+                    // Device pixel positions, so glyphs stay on the pixel grid at any ratio.
+                    const double left = std::round((x + 0) * ratio) / ratio + image->offset.x() / ratio;
+                    const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
+                    painter.drawImage(QPointF(left, topEdge), image->image);
                 }
             }
-            if (selectedLine && text.empty() && i < selEnd.line)
-                painter.fillRect(QRect(0, y, 6, layout.height), highlight);
         }
+        if (selectedLine && lineText.empty() && i < selEnd.line)
+            painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min(layout.height, viewHeight))), highlight);
         y += layout.height;
-        if (y <= viewHeight)
-            ++fullyVisible;
     }
-    if (std::max(1, fullyVisible) != visibleLines_) {
-        visibleLines_ = std::max(1, fullyVisible);
-        verticalScrollBar()->setPageStep(std::max(1, visibleLines_ - 1));
-    }
+    if (rangeDirty_)
+        syncScrollBar();
 }
 
 void FontListView::resizeEvent(QResizeEvent* event)
@@ -406,27 +563,75 @@ void FontListView::resizeEvent(QResizeEvent* event)
 void FontListView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    switch (event->type()) {
+    case QEvent::FontChange:
         invalidateLayouts();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FontListView::viewportEvent(QEvent* event)
+{
+    // A move to a screen of another pixel ratio: glyphs are rendered anew at the
+    // new ratio (the cache is keyed by device size), so a repaint is enough.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        viewport()->update();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void FontListView::scrollContentsBy(int, int)
 {
+    // The scroll bar moved by the user (its own moves are made while syncing).
+    if (!syncingBar_)
+        scrollToPixel(static_cast<std::int64_t>(verticalScrollBar()->value()) * scrollUnit_);
     viewport()->update();
 }
 
-void FontListView::scrollToLine(std::size_t line)
+void FontListView::wheelEvent(QWheelEvent* event)
 {
-    verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(line, INT32_MAX)));
+    // Touchpads give pixels; wheels give angles, turned into lines of text as
+    // the desktop's wheel setting asks, moved by pixels.
+    std::int64_t pixels = 0;
+    if (!event->pixelDelta().isNull()) {
+        pixels = -event->pixelDelta().y();
+    } else {
+        wheelRemainder_ -= event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * lineStep();
+        pixels = static_cast<std::int64_t>(wheelRemainder_);
+        wheelRemainder_ -= static_cast<double>(pixels);
+    }
+    if ((event->modifiers() & Qt::ControlModifier) || (event->angleDelta().y() == 0 && event->pixelDelta().y() == 0)) {
+        event->ignore();
+        return;
+    }
+    scrollByPixels(pixels);
+    event->accept();
 }
 
 void FontListView::ensureVisible(std::size_t line)
 {
-    const auto first = static_cast<std::size_t>(firstVisibleLine());
-    if (line < first)
-        scrollToLine(line);
-    else if (line >= first + static_cast<std::size_t>(visibleLines_))
-        scrollToLine(line + 1 - static_cast<std::size_t>(visibleLines_));
+    if (line < topLine_ || (line == topLine_ && topOffset_ > 0)) {
+        std::int64_t up = topOffset_;
+        for (std::size_t i = line; i < topLine_; ++i)
+            up += layoutOf(i).height;
+        scrollByPixels(-up);
+        return;
+    }
+    // Below: scroll until the line's bottom is at the view's bottom.
+    const std::int64_t viewHeight = viewport()->height();
+    std::int64_t bottom = -topOffset_;
+    for (std::size_t i = topLine_; i <= line && i < lines_.size(); ++i) {
+        bottom += layoutOf(i).height;
+        if (bottom - layoutOf(i).height > viewHeight * 4)
+            break;
+    }
+    if (bottom > viewHeight)
+        scrollByPixels(bottom - viewHeight);
 }
 
 std::pair<FontListView::Position, FontListView::Position> FontListView::selection() const
@@ -492,21 +697,23 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const std::size_t count = lines_.size();
-    const std::size_t page = static_cast<std::size_t>(std::max(1, visibleLines_ - 1));
-    const std::size_t current = extend ? cursor_.line : static_cast<std::size_t>(firstVisibleLine());
+    const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - lineStep());
     auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text.size() : 0; };
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
-        const std::size_t step = (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) ? 1 : page;
         const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
-        const std::size_t target = down ? current + step : (current > step ? current - step : 0);
+        const bool byLine = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
         if (extend) {
-            moveCursor({target, 0}, true);
+            // The cursor moves by lines of the list.
+            const std::size_t step = byLine ? 1 : 8;
+            const std::size_t current = cursor_.line;
+            moveCursor({down ? current + step : (current > step ? current - step : 0), 0}, true);
         } else {
-            verticalScrollBar()->setValue(static_cast<int>(std::min<std::size_t>(target, INT32_MAX)));
+            const std::int64_t step = byLine ? lineStep() : page;
+            scrollByPixels(down ? step : -step);
         }
         return;
     }
@@ -517,8 +724,14 @@ void FontListView::keyPressEvent(QKeyEvent* event)
             moveCursor({cursor_.line, end ? endOf(cursor_.line) : 0}, true);
         } else if (extend && count > 0) {
             moveCursor(end ? Position{count - 1, endOf(count - 1)} : Position{}, true);
+        } else if (end) {
+            scrollToPixel(totalHeight_);
         } else {
-            verticalScrollBar()->setValue(end ? verticalScrollBar()->maximum() : 0);
+            topLine_ = 0;
+            topOffset_ = 0;
+            aboveTop_ = 0;
+            rangeDirty_ = true;
+            viewport()->update();
         }
         return;
     }
@@ -527,18 +740,59 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     }
 }
 
+std::int64_t FontListView::lineAt(const QPoint& point)
+{
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < lines_.size() && y <= point.y(); ++i) {
+        const std::int64_t height = layoutOf(i).height;
+        if (point.y() < y + height)
+            return static_cast<std::int64_t>(i);
+        y += height;
+    }
+    return -1;
+}
+
+QRect FontListView::positionRect(TextPosition position)
+{
+    if (position.line >= lines_.size() || position.line < topLine_)
+        return {};
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < position.line; ++i) {
+        y += layoutOf(i).height;
+        if (y > viewport()->height())
+            return {};
+    }
+    const Layout& layout = layoutOf(position.line);
+    if (layout.qt) {
+        const int at = qtPosition(lines_[position.line].text, position.byte);
+        const QTextLine row = layout.qt->lineForTextPosition(at);
+        if (!row.isValid())
+            return QRect(0, static_cast<int>(y), 1, static_cast<int>(std::min<std::int64_t>(layout.height, INT32_MAX)));
+        return QRect(static_cast<int>(row.cursorToX(at)), static_cast<int>(y + row.y()), 1, static_cast<int>(row.height()));
+    }
+    const auto& glyphs = layout.shaped.glyphs;
+    for (const auto& row : layout.rows) {
+        const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
+        for (std::size_t g = row.first; g < row.last; ++g)
+            if (glyphs[g].cluster >= position.byte || (g + 1 == row.last && &row == &layout.rows.back()))
+                return QRectF(glyphs[g].x - origin + (glyphs[g].cluster >= position.byte ? 0 : glyphs[g].advance),
+                              static_cast<double>(y + row.top), 1, layout.rowHeight).toAlignedRect();
+    }
+    return QRect(0, static_cast<int>(y), 1, layout.rowHeight);
+}
+
 FontListView::Position FontListView::hitTest(const QPoint& point)
 {
     if (lines_.empty())
         return {};
-    int y = 0;
-    std::size_t i = static_cast<std::size_t>(firstVisibleLine());
+    std::int64_t y = -topOffset_;
+    std::size_t i = topLine_;
     if (point.y() < 0)
-        return {i > 0 ? i - 1 : 0, 0};
+        return {i > 0 && topOffset_ == 0 ? i - 1 : i, 0};
     for (; i < lines_.size(); ++i) {
         const Layout& layout = layoutOf(i);
         if (point.y() < y + layout.height) {
-            const int localY = point.y() - y;
+            const std::int64_t localY = point.y() - y;
             const std::string& text = lines_[i].text;
             if (layout.qt) {
                 for (int r = 0; r < layout.qt->lineCount(); ++r) {

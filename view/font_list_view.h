@@ -3,16 +3,20 @@
 // lays out and paints only the lines on screen, so a list of ten thousand fonts
 // is ready at once and scrolls without stutter. Sample lines whose face is an
 // installed family are drawn with that font file alone (missing characters show
-// as the font's own missing-glyph mark); other lines, the names among them, use
-// the view's own font with Qt's usual fallback. Read-only, word-wrapped at the
-// view's width, scrolled a line at a time; text can be selected with the mouse
-// or Shift and the movement keys, and copied as plain text.
+// as one mark that shows the code point); other lines, the names among them, use
+// the interface font with a bounded chain of fallback fonts. Colours come from the
+// palette and glyphs are rasterised at the screen's device pixel ratio with each
+// font's fontconfig settings. Read-only, word-wrapped at the view's width,
+// scrolled by pixels (heights of lines not yet laid out are estimated and
+// corrected as they are laid out); text can be selected with the mouse or Shift
+// and the movement keys, and copied as plain text.
 #include "font_files.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -49,7 +53,32 @@ public:
     std::vector<Line> lines() const override;
 
     bool isReadOnly() const { return true; }
+    // The line at the top of the view, and how far it is scrolled past, in pixels.
     int firstVisibleLine() const;
+    std::int64_t firstLineOffset() const { return topOffset_; }
+    // Pixels from the top of the whole list to the top of the view.
+    std::int64_t scrollPixels() const { return aboveTop_ + topOffset_; }
+    // The height of the whole list as it stands (lines not yet laid out estimated).
+    std::int64_t contentHeight() const { return totalHeight_; }
+    // How far the arrow keys move: one line of text at the view's size.
+    int lineStep() const;
+    // Scrolls by `pixels` (down when positive), stopping at either end.
+    void scrollByPixels(std::int64_t pixels);
+
+    // For tooltips, context menus and accessibility: the line at a point of the
+    // viewport (or -1 below the last line), the line count, a line's text, and
+    // where a (line, byte) position is drawn, in viewport coordinates.
+    std::int64_t lineAt(const QPoint& viewportPoint);
+    std::size_t lineCount() const { return lines_.size(); }
+    const std::string& lineText(std::size_t line) const { return lines_[line].text; }
+    struct TextPosition {
+        std::size_t line = 0;
+        std::size_t byte = 0;
+        auto operator<=>(const TextPosition&) const = default;
+    };
+    TextPosition cursorPosition() const { return cursor_; }
+    std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
+    QRect positionRect(TextPosition position);
     QString toPlainText() const;
     QString selectedText() const;
     void selectAll();
@@ -65,18 +94,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct StoredLine {
         std::string text;
         std::uint32_t face;
         std::int16_t points;
+        bool laidOut = false;  // whether `height` is measured or estimated
+        std::int64_t height = 0;
     };
-    struct Position {
-        std::size_t line = 0;
-        std::size_t byte = 0;
-        auto operator<=>(const Position&) const = default;
-    };
+    using Position = TextPosition;
     struct Layout;
 
     std::uint32_t faceId(const std::string& face);
@@ -85,9 +114,13 @@ private:
     QFont qtFont(int points) const;
     const std::vector<FontFile>& fallbackChainFor(const std::string& text);
     double pixelsFor(int points) const;
+    std::int64_t estimatedHeight(const StoredLine& line) const;
+    void setLineHeight(std::size_t line, std::int64_t height);
     void invalidateLayouts();
-    void updateScrollRange();
-    void scrollToLine(std::size_t line);
+    void resetHeights();
+    void syncScrollBar();
+    void scrollToPixel(std::int64_t pixel);
+    void keepBottomFilled();
     void ensureVisible(std::size_t line);
     Position hitTest(const QPoint& point);
     void moveCursor(Position to, bool extend);
@@ -108,7 +141,17 @@ private:
     std::unordered_map<std::size_t, std::unique_ptr<Layout>> layouts_;
     int layoutWidth_ = -1;
     bool rangeDirty_ = true;
-    int visibleLines_ = 1;
+
+    // The scroll position: a line and how far into it the view's top is, with
+    // the height of the lines above it. Heights are 64-bit: a font's metrics or
+    // a long sample must not overflow them.
+    std::size_t topLine_ = 0;
+    std::int64_t topOffset_ = 0;
+    std::int64_t aboveTop_ = 0;
+    std::int64_t totalHeight_ = 0;
+    std::int64_t scrollUnit_ = 1; // pixels per scroll bar step, above 1 only for huge lists
+    bool syncingBar_ = false;
+    double wheelRemainder_ = 0;
 
     Position anchor_;
     Position cursor_;

@@ -30,7 +30,7 @@ TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
     ASSERT_EQ(latin.glyphs.size(), 5u);
     EXPECT_NE(latin.glyphs[0].id, 0u);
     EXPECT_NE(latin.glyphs[1].id, 0u);
-    EXPECT_EQ(latin.glyphs[3].id, 0u) << "kana must show the font's missing-glyph mark";
+    EXPECT_EQ(latin.glyphs[3].missing, U'か') << "kana must show the missing-glyph mark";
     EXPECT_EQ(latin.glyphs[4].id, 0u);
     EXPECT_EQ(latin.glyphs[3].cluster, 3u);
 
@@ -46,7 +46,7 @@ TEST(FontFiles, UnreadableFileIsReportedNotFatal)
     view::FontFiles fonts;
     EXPECT_FALSE(fonts.shape({"/nonexistent/font.ttf", 0}, "abc", 20).loaded);
     EXPECT_FALSE(fonts.shape({"/etc/hostname", 0}, "abc", 20).loaded);
-    EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20), nullptr);
+    EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20, 1, Qt::black), nullptr);
 }
 
 class View : public MainWindowTest {
@@ -60,21 +60,25 @@ protected:
     QScrollBar* bar() { return view->verticalScrollBar(); }
 };
 
-TEST_F(View, KeysScrollALineOrAPageAtATime)
+TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
 {
     window->resize(443, 200);
     listWith("abc");
-    ASSERT_GT(bar()->maximum(), 3);
+    const std::int64_t viewHeight = view->viewport()->height();
+    ASSERT_GT(view->contentHeight(), 2 * viewHeight);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->firstVisibleLine(), 1);
+    EXPECT_EQ(view->scrollPixels(), view->lineStep());
     QTest::keyClick(view, Qt::Key_PageDown);
-    EXPECT_EQ(view->firstVisibleLine(), 1 + bar()->pageStep());
+    EXPECT_EQ(view->scrollPixels(), viewHeight) << "a page is the view's height less one line of text";
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum());
+    view->viewport()->repaint();
+    EXPECT_EQ(view->scrollPixels(), view->contentHeight() - viewHeight) << "the last line ends at the bottom";
+    const std::int64_t bottom = view->scrollPixels();
     QTest::keyClick(view, Qt::Key_Up);
-    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum() - 1);
+    EXPECT_EQ(view->scrollPixels(), bottom - view->lineStep());
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->scrollPixels(), 0);
     EXPECT_EQ(view->firstVisibleLine(), 0);
 }
 
@@ -151,12 +155,15 @@ TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
     view->viewport()->repaint();
     ASSERT_GT(window.fontList().count(), view::FontFiles::MaxOpenFaces * 2);
     std::size_t mostFaces = 0;
-    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
         mostFaces = std::max(mostFaces, view->fontFiles().openFaces());
         EXPECT_LE(view->fontFiles().cachedGlyphBytes(), view::FontFiles::MaxGlyphBytes);
     }
+    EXPECT_EQ(view->scrollPixels(), view->contentHeight() - view->viewport()->height())
+        << "the whole list was scrolled through, every line laid out on the way";
     EXPECT_GT(mostFaces, 0u);
     EXPECT_LE(mostFaces, view::FontFiles::MaxOpenFaces);
 }
