@@ -240,8 +240,6 @@ void FontListView::setLineHeight(std::size_t index, std::int64_t height)
     // The top line stays where it is on screen; only what is above it moves.
     if (index < topLine_)
         aboveTop_ += delta;
-    else if (index == topLine_)
-        topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, height - 1));
     rangeDirty_ = true;
 }
 
@@ -335,11 +333,13 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     layout->qt->setTextOption(option);
     layout->qt->setCacheEnabled(true);
     layout->qt->beginLayout();
+    // Rows as tall as the font says, within the same bound as glyph lines.
+    const qreal mostRowHeight = std::ceil(layout->pixelSize * FontFiles::MaxLineHeight);
     qreal y = 0;
     for (QTextLine row = layout->qt->createLine(); row.isValid(); row = layout->qt->createLine()) {
         row.setLineWidth(width);
         row.setPosition(QPointF(0, y));
-        y += row.height();
+        y += std::min(row.height(), mostRowHeight);
     }
     layout->qt->endLayout();
     layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
@@ -396,7 +396,7 @@ void FontListView::keepBottomFilled()
 
 void FontListView::scrollByPixels(std::int64_t pixels)
 {
-    if (lines_.empty() || pixels == 0)
+    if (lines_.empty())
         return;
     topOffset_ += pixels;
     while (topOffset_ < 0 && topLine_ > 0) {
@@ -484,6 +484,9 @@ void FontListView::paintEvent(QPaintEvent*)
         painter.restore();
     };
 
+    // The top line may have come out shorter than estimated, past the offset.
+    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
+        scrollByPixels(0);
     std::int64_t y = -topOffset_;
     for (std::size_t i = topLine_; i < lines_.size() && y < viewHeight; ++i) {
         const Layout& layout = layoutOf(i);
