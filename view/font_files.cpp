@@ -46,23 +46,49 @@ struct FileIdentity {
     }
 };
 
-// FreeType's reads of a font file: pread, so a file that shrank gives a short
-// read, which FreeType reports as an error. A count of 0 is a seek.
-unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+// An open font file and the last block read from it: FreeType reads tables in
+// many small pieces, and a read-ahead block turns most of them into copies.
+struct FontFileReader {
+    int fd = -1;
+    std::uint64_t blockStart = 0;
+    std::vector<unsigned char> block;
+    static constexpr std::size_t BlockSize = 64 * 1024;
+};
+
+std::size_t preadAll(int fd, unsigned char* buffer, std::size_t count, std::uint64_t offset)
 {
-    if (count == 0)
-        return offset > stream->size ? 1 : 0;
-    const int fd = static_cast<int>(stream->descriptor.value);
-    unsigned long done = 0;
+    std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        done += static_cast<unsigned long>(n);
+        done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+// FreeType's reads of a font file: pread, so a file that shrank gives a short
+// read, which FreeType reports as an error. A count of 0 is a seek.
+unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;
+    auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
+    if (count > FontFileReader::BlockSize / 2)
+        return preadAll(reader->fd, buffer, count, offset);
+    const bool inBlock = offset >= reader->blockStart && offset + count <= reader->blockStart + reader->block.size();
+    if (!inBlock) {
+        reader->block.resize(FontFileReader::BlockSize);
+        reader->blockStart = offset;
+        reader->block.resize(preadAll(reader->fd, reader->block.data(), FontFileReader::BlockSize, offset));
+    }
+    const std::uint64_t from = offset - reader->blockStart;
+    const std::size_t available = from < reader->block.size() ? reader->block.size() - from : 0;
+    const std::size_t n = std::min<std::size_t>(count, available);
+    std::copy_n(reader->block.data() + from, n, buffer);
+    return n;
 }
 
 struct PatternDeleter {
@@ -148,6 +174,7 @@ RenderSettings settingsFor(FcConfig* config, FT_Face face, const FontFile& file,
 
 struct FontFiles::Face {
     int fd = -1;
+    FontFileReader reader;
     FT_StreamRec stream{};
     FileIdentity identity;
     FT_Face ft = nullptr;
@@ -297,7 +324,8 @@ FontFiles::Face* FontFiles::open(const FontFile& font)
         return nullptr;
     opened->identity = FileIdentity::of(st);
     opened->stream.size = static_cast<unsigned long>(st.st_size);
-    opened->stream.descriptor.value = opened->fd;
+    opened->reader.fd = opened->fd;
+    opened->stream.descriptor.pointer = &opened->reader;
     opened->stream.read = readFontFile;
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
