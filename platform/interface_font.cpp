@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include <future>
 #include <memory>
 
 namespace glyphane::platform {
@@ -115,11 +116,26 @@ FontSet sortedFallbackFonts()
     return FontSet(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
 }
 
+// Sorted on a second thread from the first request on, so that the sort over
+// thousands of fonts is done while the window starts.
+const std::shared_future<std::shared_ptr<FcFontSet>>& fallbackFontsSorted()
+{
+    static const std::shared_future<std::shared_ptr<FcFontSet>> sorted = std::async(std::launch::async, [] {
+        return std::shared_ptr<FcFontSet>(sortedFallbackFonts().release(), FcFontSetDestroy);
+    }).share();
+    return sorted;
+}
+
 } // namespace
+
+void prepareFallbackFonts()
+{
+    fallbackFontsSorted();
+}
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
-    static const FontSet fonts = sortedFallbackFonts();
+    const std::shared_ptr<FcFontSet>& fonts = fallbackFontsSorted().get();
     if (!fonts)
         return std::nullopt;
     for (int i = 0; i < fonts->nfont; ++i) {

@@ -36,6 +36,9 @@ InterfaceFont japaneseInterfaceFont();
 // memory, however many characters and fonts there are.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);
 
+// Starts taking that order on a second thread, ahead of the first look-up.
+void prepareFallbackFonts();
+
 // Makes the application's default font `installedFamily`, without Qt's
 // per-character font merging: Qt works out its fallback fonts by comparing every
 // installed family with every other, which takes seconds with thousands of

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <functional>
@@ -534,7 +535,11 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
         if (width > 0 && height > 0) {
             image.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
             const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
-            auto tinted = [&](int a) { return qPremultiply(qRgba(red, green, blue, a * alpha / 255)); };
+            // Coverage to premultiplied text colour, worked out once per glyph.
+            std::array<QRgb, 256> tint;
+            for (int a = 0; a < 256; ++a)
+                tint[static_cast<std::size_t>(a)] = qPremultiply(qRgba(red, green, blue, a * alpha / 255));
+            auto tinted = [&](int a) { return tint[static_cast<std::size_t>(a)]; };
             for (int row = 0; row < height; ++row) {
                 auto* dst = reinterpret_cast<QRgb*>(image.image.scanLine(row));
                 const int sourceRow = bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ? row * 3 : row;

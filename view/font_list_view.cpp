@@ -41,6 +41,36 @@ char32_t codePointAt(const std::string& text, std::size_t byte)
     return toQString(text.substr(byte, 4)).toUcs4().value(0, 0xFFFD);
 }
 
+// A hollow box with the code point in hex inside, in two rows where there is room.
+QImage missingMark(QSize size, char32_t cp, const QColor& colour, double ratio)
+{
+    QImage image(QSize(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QRectF box(QPointF(0, 0), QSizeF(size));
+    QPen pen(colour);
+    pen.setWidthF(std::max(1.0, box.height() / 20));
+    painter.setPen(pen);
+    const double inset = pen.widthF() / 2 + 0.5;
+    box.adjust(inset + 1, inset, -inset - 1, -inset);
+    painter.drawRect(box);
+    const QString hex = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(cp > 0xFFFF ? 6 : 4, '0');
+    const double digitHeight = box.height() / 2 - 2;
+    if (digitHeight >= 5) {
+        QFont digits = QApplication::font();
+        digits.setPixelSize(static_cast<int>(digitHeight));
+        painter.setFont(digits);
+        const int half = static_cast<int>(hex.size() / 2);
+        const QRectF inner = box.adjusted(1, 1, -1, -1);
+        painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.left(half));
+        painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2), Qt::AlignCenter,
+                         hex.mid(half));
+    }
+    return image;
+}
+
 int pointsOf(const QFont& font)
 {
     return font.pixelSize() > 0 ? static_cast<int>(std::lround(font.pixelSize() * 72.0 / BaseDpi))
@@ -95,8 +125,10 @@ void FontListView::setInterfaceFont(const InterfaceFont& font)
     interfaceFamily_ = font.family;
     fallbackChain_.clear();
     fallbackBlocks_.clear();
-    if (!font.file.path.empty())
+    if (!font.file.path.empty()) {
         fallbackChain_.push_back(font.file);
+        platform::prepareFallbackFonts();
+    }
     invalidateLayouts();
 }
 
@@ -459,29 +491,19 @@ void FontListView::paintEvent(QPaintEvent*)
     const int viewWidth = viewport()->width();
 
     // The missing-glyph mark: a hollow box the height of the row's text, with the
-    // code point in hex in two rows where the size allows.
-    auto drawMark = [&](QRectF box, char32_t cp, const QColor& colour) {
-        painter.save();
-        QPen pen(colour);
-        pen.setWidthF(std::max(1.0, box.height() / 20));
-        pen.setCosmetic(false);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const double inset = pen.widthF() / 2 + 0.5;
-        box.adjust(inset + 1, inset, -inset - 1, -inset);
-        painter.drawRect(box);
-        const QString hex = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(cp > 0xFFFF ? 6 : 4, '0');
-        const double digitHeight = box.height() / 2 - 2;
-        if (digitHeight >= 5) {
-            QFont digits = font();
-            digits.setPixelSize(static_cast<int>(digitHeight));
-            painter.setFont(digits);
-            const int half = static_cast<int>(hex.size() / 2);
-            const QRectF inner = box.adjusted(1, 1, -1, -1);
-            painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.left(half));
-            painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.mid(half));
+    // code point in hex in two rows where the size allows. Drawn once per
+    // character, size and colour, then copied.
+    auto drawMark = [&](const QRectF& box, char32_t cp, const QColor& colour) {
+        const QSize size(std::max(1, static_cast<int>(std::lround(box.width()))),
+                         std::max(1, static_cast<int>(std::lround(box.height()))));
+        const MarkKey key{cp, size.width(), size.height(), colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
+        auto it = marks_.find(key);
+        if (it == marks_.end()) {
+            if (marks_.size() >= 512)
+                marks_.clear();
+            it = marks_.emplace(key, missingMark(size, cp, colour, ratio)).first;
         }
-        painter.restore();
+        painter.drawImage(box.topLeft(), it->second);
     };
 
     // The top line may have come out shorter than estimated, past the offset.

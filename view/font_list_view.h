@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 
 #include <cstdint>
@@ -152,6 +153,23 @@ private:
     std::int64_t scrollUnit_ = 1; // pixels per scroll bar step, above 1 only for huge lists
     bool syncingBar_ = false;
     double wheelRemainder_ = 0;
+
+    struct MarkKey {
+        char32_t codePoint;
+        int width, height;
+        QRgb colour;
+        int ratio100;
+        bool operator==(const MarkKey&) const = default;
+    };
+    struct MarkKeyHash {
+        std::size_t operator()(const MarkKey& k) const
+        {
+            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.width) << 16)
+                                              ^ std::uint64_t(k.height) ^ (std::uint64_t(k.colour) << 8)
+                                              ^ std::uint64_t(k.ratio100));
+        }
+    };
+    std::unordered_map<MarkKey, QImage, MarkKeyHash> marks_; // drawn missing-glyph marks
 
     Position anchor_;
     Position cursor_;
