@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -448,7 +449,7 @@ void FontListView::scrollByPixels(std::int64_t pixels)
     topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, lines_[topLine_].height - 1));
     if (pixels > 0)
         keepBottomFilled();
-    rangeDirty_ = true;
+    syncScrollBar();
     viewport()->update();
 }
 
@@ -474,7 +475,7 @@ void FontListView::scrollToPixel(std::int64_t pixel)
     topOffset_ = std::max<std::int64_t>(0, pixel - position);
     topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, layoutOf(topLine_).height - 1));
     keepBottomFilled();
-    rangeDirty_ = true;
+    syncScrollBar();
     viewport()->update();
 }
 
@@ -574,8 +575,12 @@ void FontListView::paintEvent(QPaintEvent*)
             painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min(layout.height, viewHeight))), highlight);
         y += layout.height;
     }
-    if (rangeDirty_)
+    if (rangeDirty_) {
+        // Heights measured while painting: the bar follows, and is repainted
+        // after this paint rather than inside it.
         syncScrollBar();
+        QTimer::singleShot(0, verticalScrollBar(), qOverload<>(&QWidget::update));
+    }
 }
 
 void FontListView::resizeEvent(QResizeEvent* event)

@@ -74,9 +74,14 @@ TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     view->viewport()->repaint();
     EXPECT_EQ(view->scrollPixels(), view->contentHeight() - viewHeight) << "the last line ends at the bottom";
-    const std::int64_t bottom = view->scrollPixels();
+    EXPECT_EQ(bar()->value(), bar()->maximum()) << "the thumb at the end";
+    EXPECT_EQ(bar()->maximum() + bar()->pageStep(), view->contentHeight());
+    // Up moves what is shown by a line of text (the position in the whole list
+    // may move more, as lines above are measured).
+    const auto topLine = static_cast<std::size_t>(view->lineAt(QPoint(1, 1)));
+    const int topBefore = view->positionRect({topLine, 0}).top();
     QTest::keyClick(view, Qt::Key_Up);
-    EXPECT_EQ(view->scrollPixels(), bottom - view->lineStep());
+    EXPECT_EQ(view->positionRect({topLine, 0}).top(), topBefore + view->lineStep());
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(view->scrollPixels(), 0);
     EXPECT_EQ(view->firstVisibleLine(), 0);
