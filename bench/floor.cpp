@@ -1,21 +1,59 @@
 // The floor that the list is measured against: open each family's face with
 // FreeType and shape the sample with HarfBuzz, optionally rasterising every
 // glyph, with nothing else around it. Prints one JSON line.
-//   glyphane_floor SAMPLE [--raster]
+// With --stream, faces are read through a pread stream, as the view reads them,
+// instead of FreeType's own mapping of the file.
+//   glyphane_floor SAMPLE [--raster] [--stream]
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The view's way of reading: pread through a 64 KB read-ahead block.
+struct Reader {
+    int fd = -1;
+    unsigned long start = 0;
+    std::vector<unsigned char> block;
+};
+
+unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;
+    auto* reader = static_cast<Reader*>(stream->descriptor.pointer);
+    if (count > 32 * 1024) {
+        const ssize_t n = pread(reader->fd, buffer, count, static_cast<off_t>(offset));
+        return n > 0 ? static_cast<unsigned long>(n) : 0;
+    }
+    if (offset < reader->start || offset + count > reader->start + reader->block.size()) {
+        reader->block.resize(64 * 1024);
+        const ssize_t n = pread(reader->fd, reader->block.data(), reader->block.size(), static_cast<off_t>(offset));
+        reader->block.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        reader->start = offset;
+    }
+    const unsigned long from = offset - reader->start;
+    const unsigned long n = from < reader->block.size() ? std::min<unsigned long>(count, reader->block.size() - from) : 0;
+    std::memcpy(buffer, reader->block.data() + from, n);
+    return n;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,7 +62,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string sample = argv[1];
-    const bool raster = argc > 2 && std::strcmp(argv[2], "--raster") == 0;
+    bool raster = false;
+    bool stream = false;
+    for (int i = 2; i < argc; ++i) {
+        raster = raster || std::strcmp(argv[i], "--raster") == 0;
+        stream = stream || std::strcmp(argv[i], "--stream") == 0;
+    }
 
     FcInit();
     FcPattern* pattern = FcPatternCreate();
@@ -50,8 +93,31 @@ int main(int argc, char** argv)
     std::size_t glyphs = 0;
     for (const auto& [file, index] : faces) {
         FT_Face face;
-        if (FT_New_Face(library, file.c_str(), index, &face) != 0)
+        FT_StreamRec streamRec{};
+        Reader reader;
+        int fd = -1;
+        if (stream) {
+            fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat st{};
+            if (fd < 0 || fstat(fd, &st) != 0) {
+                if (fd >= 0)
+                    close(fd);
+                continue;
+            }
+            streamRec.size = static_cast<unsigned long>(st.st_size);
+            reader.fd = fd;
+            streamRec.descriptor.pointer = &reader;
+            streamRec.read = readFile;
+            FT_Open_Args args{};
+            args.flags = FT_OPEN_STREAM;
+            args.stream = &streamRec;
+            if (FT_Open_Face(library, &args, index, &face) != 0) {
+                close(fd);
+                continue;
+            }
+        } else if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
             continue;
+        }
         FT_Set_Char_Size(face, 0, 22 * 64, 96, 96);
         hb_font_t* font = hb_ft_font_create_referenced(face);
         hb_buffer_t* buffer = hb_buffer_create();
@@ -68,6 +134,8 @@ int main(int argc, char** argv)
         hb_buffer_destroy(buffer);
         hb_font_destroy(font);
         FT_Done_Face(face);
+        if (fd >= 0)
+            close(fd);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};

@@ -9,13 +9,14 @@
 #include "listing/html_document.h"
 #include "listing/sample_text.h"
 #include "platform/files.h"
-#include "platform/font_list_view.h"
+#include "view/font_list_view.h"
 #include "platform/text.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include "platform/status_line.h"
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +51,7 @@ int session(const QString& sample)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::platform::FontListView*>("MainEdit");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
     auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
     box->setText(sample);
 
@@ -65,7 +66,8 @@ int session(const QString& sample)
     double scrollMs = 0;
     double worstStepMs = 0;
     int steps = 0;
-    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
         start = Clock::now();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
@@ -94,6 +96,106 @@ int session(const QString& sample)
     return 0;
 }
 
+// Scrolling a big window through the whole list by pages; the device pixel ratio
+// comes from QT_SCALE_FACTOR. Prints the worst frame.
+int bigWindowScroll(const QString& sample)
+{
+    TmainFrm window;
+    window.resize(1920, 1080);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    auto* box = window.findChild<QLineEdit*>("SmplEbx");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    box->setText(sample);
+    QTest::keyClick(box, Qt::Key_Return);
+    view->viewport()->repaint();
+    view->setFocus();
+    double total = 0;
+    double worst = 0;
+    int frames = 0;
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        const auto start = Clock::now();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+        const double frame = msSince(start);
+        total += frame;
+        worst = std::max(worst, frame);
+        ++frames;
+    }
+    std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %d}\n",
+                window.fontList().count(), view->devicePixelRatioF(), total, worst, frames);
+    return 0;
+}
+
+// Wheel scrolling through the first 1,000 entries in touchpad pixel steps.
+int wheelScroll(const QString& sample)
+{
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    auto* box = window.findChild<QLineEdit*>("SmplEbx");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    box->setText(sample);
+    QTest::keyClick(box, Qt::Key_Return);
+    view->viewport()->repaint();
+    double worst = 0;
+    int frames = 0;
+    const int lastLine = 3 * 1000;
+    for (std::int64_t before = -1; view->firstVisibleLine() < lastLine && view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        const auto start = Clock::now();
+        QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(0, -40),
+                          QPoint(0, -40), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        view->viewport()->repaint();
+        worst = std::max(worst, msSince(start));
+        ++frames;
+    }
+    std::printf("{\"fonts\": %zu, \"lines\": %d, \"worst_frame_ms\": %.3f, \"frames\": %d}\n",
+                window.fontList().count(), view->firstVisibleLine(), worst, frames);
+    return 0;
+}
+
+// From Enter to the first screen painted, for a sample whose characters need
+// the fallback fonts (the list's first entry is drawn in the view's own face).
+int firstScreen(const QString& sample)
+{
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    auto* box = window.findChild<QLineEdit*>("SmplEbx");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    box->setText(sample);
+    const auto start = Clock::now();
+    QTest::keyClick(box, Qt::Key_Return);
+    view->viewport()->repaint();
+    std::printf("{\"fonts\": %zu, \"first_screen_ms\": %.3f}\n", window.fontList().count(), msSince(start));
+    return 0;
+}
+
+// One character from each of 200 Unicode blocks that have letters or symbols.
+QString manyBlocksSample()
+{
+    QString sample;
+    int blocks = 0;
+    for (char32_t start = 0x100; blocks < 200 && start < 0x30000; start += 0x80) {
+        if (start >= 0xD800 && start < 0xF900)
+            continue; // surrogates and private use
+        const char32_t c = start + 0x21;
+        if (!QChar::isPrint(c))
+            continue;
+        sample += QString::fromUcs4(&c, 1);
+        ++blocks;
+    }
+    return sample;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,6 +222,13 @@ int main(int argc, char** argv)
     }
     if (mode == "session" && argc > 2)
         return session(QString::fromUtf8(argv[2]));
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE\n");
+    if (mode == "big-window" && argc > 2)
+        return bigWindowScroll(QString::fromUtf8(argv[2]));
+    if (mode == "wheel" && argc > 2)
+        return wheelScroll(QString::fromUtf8(argv[2]));
+    if (mode == "many-blocks")
+        return firstScreen(manyBlocksSample());
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | big-window SAMPLE | "
+                         "wheel SAMPLE | many-blocks\n");
     return 2;
 }

@@ -84,7 +84,9 @@ def measure(build, name, runs):
     bench = os.path.join(program_dir, "glyphane_bench")
     floor = os.path.join(build, "bench", "glyphane_floor")
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
-                               "floor", "floor_raster")}
+                               "floor", "floor_raster", "floor_raster_stream", "big1_worst", "big2_worst",
+                               "wheel_worst", "many_blocks")}
+    env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
     for _ in range(runs):
         samples["fc_list"].append(time_command(["fc-list", ":", "family"], env))
@@ -99,6 +101,11 @@ def measure(build, name, runs):
         samples["export"].append(session["export_ms"])
         samples["floor"].append(json_of([floor, SAMPLE], env)["ms"])
         samples["floor_raster"].append(json_of([floor, SAMPLE, "--raster"], env)["ms"])
+        samples["floor_raster_stream"].append(json_of([floor, SAMPLE, "--raster", "--stream"], env)["ms"])
+        samples["big1_worst"].append(json_of([bench, "big-window", SAMPLE], env)["worst_frame_ms"])
+        samples["big2_worst"].append(json_of([bench, "big-window", SAMPLE], env2)["worst_frame_ms"])
+        samples["wheel_worst"].append(json_of([bench, "wheel", SAMPLE], env)["worst_frame_ms"])
+        samples["many_blocks"].append(json_of([bench, "many-blocks"], env)["first_screen_ms"])
     result = {k: summary(v) for k, v in samples.items()}
     result["set"] = name
     result["fonts"] = fonts
@@ -130,6 +137,14 @@ def write_markdown(results, path, runs):
             r["set"], r["fonts"], fmt(r["startup"]), q["startup_budget_ms"], fmt(r["list"]), fmt(r["floor"]),
             q["list_to_floor"], fmt(r["scroll"]), fmt(r["worst_step"]), fmt(r["floor_raster"]),
             q["scroll_to_floor_raster"], fmt(r["rss_mb"]), fmt(r["export"])))
+    lines.append("")
+    lines.append("| set | floor + raster, mapped | floor + raster, pread stream | 1920×1080 scroll, worst frame | "
+                 "same at ratio 2 | wheel through 1,000 entries, worst frame | first screen, 200 blocks |")
+    lines.append("|---|---|---|---|---|---|---|")
+    for r in results:
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]), fmt(r["big1_worst"]),
+            fmt(r["big2_worst"]), fmt(r["wheel_worst"]), fmt(r["many_blocks"])))
     by_set = {r["set"]: r for r in results}
     targets = []
     if "3000" in by_set:
@@ -150,6 +165,13 @@ def write_markdown(results, path, runs):
     if "10000" in by_set:
         e = by_set["10000"]["export"]["median"]
         targets.append(("export of 10,000 ≤ 50 ms", "%.1f ms" % e, e <= 50))
+        r = by_set["10000"]
+        for key, name in (("big1_worst", "1920×1080 whole-list scroll, worst frame ≤ 16 ms (10,000)"),
+                          ("big2_worst", "1920×1080 at ratio 2, worst frame ≤ 16 ms (10,000)"),
+                          ("wheel_worst", "wheel through 1,000 entries, worst frame ≤ 16 ms (10,000)")):
+            targets.append((name, "%.1f ms" % r[key]["max"], r[key]["max"] <= 16))
+        targets.append(("first screen with 200 blocks ≤ 100 ms (10,000)", "%.1f ms" % r["many_blocks"]["max"],
+                        r["many_blocks"]["max"] <= 100))
     if targets:
         lines.append("")
         lines.append("| target | measured | met |")

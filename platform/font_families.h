@@ -5,7 +5,7 @@
 // family name (the name table's name ID 1), which groups at most regular, bold,
 // italic and bold italic. "DejaVu Sans Condensed" and "Noto Sans CJK JP Light"
 // are families of their own, not faces of "DejaVu Sans" or "Noto Sans CJK JP".
-#include "font_files.h"
+#include "font_file.h"
 #include "listing/family_names.h"
 
 #include <fontconfig/fontconfig.h>

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include <future>
 #include <memory>
 
 namespace glyphane::platform {
@@ -16,17 +17,7 @@ namespace glyphane::platform {
 namespace {
 
 struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-struct CharSetDeleter { void operator()(FcCharSet* c) const { FcCharSetDestroy(c); } };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-Pattern bestMatch(FcPattern* pattern)
-{
-    FcConfig* config = installedFontsConfig();
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(config, pattern, &result));
-}
 
 std::optional<FontFile> fileOf(FcPattern* font)
 {
@@ -109,18 +100,51 @@ static InterfaceFont chooseJapaneseInterfaceFont()
     return {};
 }
 
+namespace {
+
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+FontSet sortedFallbackFonts()
+{
+    FcConfig* config = installedFontsConfig();
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    return FontSet(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+}
+
+// Sorted on a second thread from the first request on, so that the sort over
+// thousands of fonts is done while the window starts.
+const std::shared_future<std::shared_ptr<FcFontSet>>& fallbackFontsSorted()
+{
+    static const std::shared_future<std::shared_ptr<FcFontSet>> sorted = std::async(std::launch::async, [] {
+        return std::shared_ptr<FcFontSet>(sortedFallbackFonts().release(), FcFontSetDestroy);
+    }).share();
+    return sorted;
+}
+
+} // namespace
+
+void prepareFallbackFonts()
+{
+    fallbackFontsSorted();
+}
+
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
-    std::unique_ptr<FcCharSet, CharSetDeleter> chars(FcCharSetCreate());
-    FcCharSetAddChar(chars.get(), codePoint);
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, chars.get());
-    const Pattern match = bestMatch(pattern.get());
-    FcCharSet* has = nullptr;
-    if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch
-        || !FcCharSetHasChar(has, codePoint))
+    const std::shared_ptr<FcFontSet>& fonts = fallbackFontsSorted().get();
+    if (!fonts)
         return std::nullopt;
-    return fileOf(match.get());
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, codePoint))
+            if (auto file = fileOf(fonts->fonts[i]))
+                return file;
+    }
+    return std::nullopt;
 }
 
 void preferInstalledFamily(const QString& installedFamily)

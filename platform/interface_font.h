@@ -4,7 +4,7 @@
 // interface uses one installed family that covers Japanese, found once at
 // start-up, ahead of the names the form gives.
 #include "font_families.h"
-#include "font_files.h"
+#include "font_file.h"
 
 #include <QFont>
 #include <QWidget>
@@ -29,8 +29,15 @@ struct InterfaceFont {
 // Japanese; empty when there is none.
 InterfaceFont japaneseInterfaceFont();
 
-// A font file that has the code point, for text that the interface font lacks.
+// A font file that has the code point, for text that the interface font lacks:
+// the first that has it in fontconfig's order of preference for Japanese
+// sans-serif text. That order is taken once per process, with one sort trimmed to
+// the fonts that add characters, so each look-up only reads character sets in
+// memory, however many characters and fonts there are.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);
+
+// Starts taking that order on a second thread, ahead of the first look-up.
+void prepareFallbackFonts();
 
 // Makes the application's default font `installedFamily`, without Qt's
 // per-character font merging: Qt works out its fallback fonts by comparing every

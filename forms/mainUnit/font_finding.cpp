@@ -71,7 +71,7 @@ void TmainFrm::showMissingMarks(const std::string& sample)
         return;
     for (std::size_t k = 0; k < listed_.size(); ++k)
         if (const auto missing = finder_->missing(listed_[k], counted); missing && *missing > 0)
-            ui->MainEdit->setLineMark(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+            ui->MainEdit->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
 }
 
 // A filter or size changed: the list on show follows it, with the sample it was

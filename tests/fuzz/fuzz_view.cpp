@@ -5,7 +5,7 @@
 // sanitizer, the view's caches stay within their bounds, every glyph image
 // painted lies within a line's size of the view, and no glyph image is far
 // larger than its line and the view.
-#include "platform/font_list_view.h"
+#include "view/font_list_view.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,8 +29,8 @@
 namespace {
 
 using glyphane::platform::FontFile;
-using glyphane::platform::FontFiles;
-using glyphane::platform::FontListView;
+using glyphane::view::FontFiles;
+using glyphane::view::FontListView;
 
 void check(bool ok, const char* what)
 {

@@ -541,7 +541,8 @@ TEST_F(HostileFonts, ListScrollAndExportFinishWithNamesShownAsText)
 
     view->setFocus();
     view->viewport()->repaint();
-    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
     }

@@ -25,12 +25,24 @@ using glyphane::platform::toStdString;
 
 namespace {
 
+// Types text a key at a time, as an input method hands over characters that
+// have no key of their own; QTest's key names cover ASCII only.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 class FontFinding : public MainWindowTest {
 protected:
     void list(const QString& sample)
     {
         box->selectAll();
-        QTest::keyClicks(box, sample);
+        typeText(box, sample);
         QTest::keyClick(box, Qt::Key_Return);
     }
 
@@ -74,10 +86,10 @@ TEST_F(FontFinding, NameLinesMarkWhatTheFontLacksWithoutChangingTheLines)
     const std::size_t fallback = entryIndex(DefaultFaceName);
     ASSERT_LT(fixture, listed.size());
     ASSERT_LT(gothic, listed.size());
-    EXPECT_EQ(view->lineMark(fixture * LinesPerEntry), "（3文字なし）");
-    EXPECT_EQ(view->lineMark(gothic * LinesPerEntry), "");
-    EXPECT_EQ(view->lineMark(fallback * LinesPerEntry), "");
-    EXPECT_EQ(view->lineMark(fixture * LinesPerEntry + 1), "") << "only name lines are marked";
+    EXPECT_EQ(view->lineAnnotation(fixture * LinesPerEntry), "（3文字なし）");
+    EXPECT_EQ(view->lineAnnotation(gothic * LinesPerEntry), "");
+    EXPECT_EQ(view->lineAnnotation(fallback * LinesPerEntry), "");
+    EXPECT_EQ(view->lineAnnotation(fixture * LinesPerEntry + 1), "") << "only name lines are marked";
     // The mark is not text of the line: lines, copies and plain text are as before.
     EXPECT_EQ(view->lines()[fixture * LinesPerEntry].text, "Fixture Sans");
     EXPECT_FALSE(view->toPlainText().contains("文字なし"));
@@ -86,7 +98,7 @@ TEST_F(FontFinding, NameLinesMarkWhatTheFontLacksWithoutChangingTheLines)
     // A sample every font has gives no marks at all.
     list("ABC");
     for (std::size_t k = 0; k < window->listedEntries().size(); ++k)
-        EXPECT_EQ(view->lineMark(k * LinesPerEntry), "") << window->listedEntries()[k];
+        EXPECT_EQ(view->lineAnnotation(k * LinesPerEntry), "") << window->listedEntries()[k];
 }
 
 TEST_F(FontFinding, CoverageFilterListsOnlyFontsThatHaveEveryCharacter)
@@ -133,7 +145,7 @@ TEST_F(FontFinding, NameFilterFollowsEachKeystrokeAndEscapeLiftsIt)
     };
     for (const auto& c : cases) {
         findBox()->clear();
-        QTest::keyClicks(findBox(), QString::fromUtf8(c.query));
+        typeText(findBox(), QString::fromUtf8(c.query));
         const auto& listed = window->listedEntries();
         EXPECT_NE(std::find(listed.begin(), listed.end(), c.found), listed.end()) << c.query;
         EXPECT_EQ(std::find(listed.begin(), listed.end(), c.notFound), listed.end()) << c.query;
@@ -157,9 +169,9 @@ TEST_F(FontFinding, NameFilterFollowsEachKeystrokeAndEscapeLiftsIt)
 TEST_F(FontFinding, SizeKeysChangeSampleLinesOnlyAndKeepTheTopEntry)
 {
     list("abc");
-    view->scrollToLine(2 * LinesPerEntry);
+    view->scrollToLine(LinesPerEntry);
     QApplication::processEvents();
-    ASSERT_EQ(view->firstVisibleLine(), static_cast<int>(2 * LinesPerEntry));
+    ASSERT_EQ(view->firstVisibleLine(), static_cast<int>(LinesPerEntry));
 
     auto sizes = [&] {
         std::vector<int> names, samples;
@@ -182,14 +194,14 @@ TEST_F(FontFinding, SizeKeysChangeSampleLinesOnlyAndKeepTheTopEntry)
         const auto [names, samples] = sizes();
         EXPECT_EQ(names, std::vector<int>{10}) << "name lines stay as they are";
         EXPECT_EQ(samples, std::vector<int>{step.sample});
-        EXPECT_EQ(view->firstVisibleLine(), static_cast<int>(2 * LinesPerEntry)) << "the top entry stays on top";
+        EXPECT_EQ(view->firstVisibleLine(), static_cast<int>(LinesPerEntry)) << "the top entry stays on top";
     }
     // Ctrl with the wheel over the view, a notch at a time.
     QWheelEvent wheel(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_EQ(window->sampleSizeStep(), 14);
-    EXPECT_EQ(view->firstVisibleLine(), static_cast<int>(2 * LinesPerEntry)) << "Ctrl+wheel does not scroll";
+    EXPECT_EQ(view->firstVisibleLine(), static_cast<int>(LinesPerEntry)) << "Ctrl+wheel does not scroll";
     // Within bounds, whatever is pressed.
     for (int i = 0; i < 30; ++i)
         action("SmallerMnu")->trigger();

@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 #include "listing/catalogue.h"
 #include "listing/sample_text.h"
-#include "platform/font_list_view.h"
+#include "view/font_list_view.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -249,7 +249,7 @@ TEST_F(MainWindow, NoMenuCanHideTheBand)
 // replacement marks, never fatal.
 TEST(FontListViewLines, BytesThatAreNotUtf8AreKeptAndPainted)
 {
-    platform::FontListView view;
+    view::FontListView view;
     view.resize(300, 200);
     view.setInsertionFaceName("Bad \xff\xfe Face");
     view.appendLine("name \xc3\x28 end");
@@ -267,7 +267,7 @@ TEST(NoFonts, ListStillHoldsDefault)
     TmainFrm window;
     EXPECT_EQ(window.fontList().lines(), std::vector<std::string>{"Default"});
     window.findChild<QAction*>("NewMnu")->trigger();
-    const auto lines = window.findChild<platform::FontListView*>("MainEdit")->lines();
+    const auto lines = window.findChild<view::FontListView*>("MainEdit")->lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], (Line{"Default", "MS UI Gothic", 10}));
     EXPECT_EQ(lines[1], (Line{DefSmplStr, "Default", 22}));

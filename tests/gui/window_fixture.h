@@ -2,7 +2,7 @@
 // A shown main window with its components found by object name, and a helper
 // that acts on modal dialogs as they open.
 #include "forms/mainUnit/mainUnit.h"
-#include "platform/font_list_view.h"
+#include "view/font_list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         box = window->findChild<QLineEdit*>("SmplEbx");
-        view = window->findChild<glyphane::platform::FontListView*>("MainEdit");
+        view = window->findChild<glyphane::view::FontListView*>("MainEdit");
         status = window->findChild<glyphane::platform::StatusLine*>("StatusBar1");
         ASSERT_TRUE(box && view && status);
     }
@@ -35,7 +35,7 @@ public:
 
     std::unique_ptr<TmainFrm> window;
     QLineEdit* box = nullptr;
-    glyphane::platform::FontListView* view = nullptr;
+    glyphane::view::FontListView* view = nullptr;
     glyphane::platform::StatusLine* status = nullptr;
 };
 

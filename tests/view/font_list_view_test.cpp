@@ -1,10 +1,10 @@
 // The sample view: drawing with one font file alone, scrolling, selection and
 // copying, reflow, and bounded caches. Runs with the fixture fonts.
-#include "window_fixture.h"
+#include "gui/window_fixture.h"
 
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
-#include "platform/font_files.h"
+#include "view/font_files.h"
 #include "platform/text.h"
 
 #include <QClipboard>
@@ -24,13 +24,13 @@ platform::FontFile fileOf(const std::string& family)
 
 TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
 {
-    platform::FontFiles fonts;
+    view::FontFiles fonts;
     const auto latin = fonts.shape(fileOf("Fixture Sans"), "Ab かな", 20);
     ASSERT_TRUE(latin.loaded);
     ASSERT_EQ(latin.glyphs.size(), 5u);
     EXPECT_NE(latin.glyphs[0].id, 0u);
     EXPECT_NE(latin.glyphs[1].id, 0u);
-    EXPECT_EQ(latin.glyphs[3].id, 0u) << "kana must show the font's missing-glyph mark";
+    EXPECT_EQ(latin.glyphs[3].missing, U'か') << "kana must show the missing-glyph mark";
     EXPECT_EQ(latin.glyphs[4].id, 0u);
     EXPECT_EQ(latin.glyphs[3].cluster, 3u);
 
@@ -43,10 +43,10 @@ TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
 
 TEST(FontFiles, UnreadableFileIsReportedNotFatal)
 {
-    platform::FontFiles fonts;
+    view::FontFiles fonts;
     EXPECT_FALSE(fonts.shape({"/nonexistent/font.ttf", 0}, "abc", 20).loaded);
     EXPECT_FALSE(fonts.shape({"/etc/hostname", 0}, "abc", 20).loaded);
-    EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20), nullptr);
+    EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20, 1, Qt::black), nullptr);
 }
 
 class View : public MainWindowTest {
@@ -60,21 +60,30 @@ protected:
     QScrollBar* bar() { return view->verticalScrollBar(); }
 };
 
-TEST_F(View, KeysScrollALineOrAPageAtATime)
+TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
 {
     window->resize(443, 200);
     listWith("abc");
-    ASSERT_GT(bar()->maximum(), 3);
+    const std::int64_t viewHeight = view->viewport()->height();
+    ASSERT_GT(view->contentHeight(), 2 * viewHeight);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->firstVisibleLine(), 1);
+    EXPECT_EQ(view->scrollPixels(), view->lineStep());
     QTest::keyClick(view, Qt::Key_PageDown);
-    EXPECT_EQ(view->firstVisibleLine(), 1 + bar()->pageStep());
+    EXPECT_EQ(view->scrollPixels(), viewHeight) << "a page is the view's height less one line of text";
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum());
+    view->viewport()->repaint();
+    EXPECT_EQ(view->scrollPixels(), view->contentHeight() - viewHeight) << "the last line ends at the bottom";
+    EXPECT_EQ(bar()->value(), bar()->maximum()) << "the thumb at the end";
+    EXPECT_EQ(bar()->maximum() + bar()->pageStep(), view->contentHeight());
+    // Up moves what is shown by a line of text (the position in the whole list
+    // may move more, as lines above are measured).
+    const auto topLine = static_cast<std::size_t>(view->lineAt(QPoint(1, 1)));
+    const int topBefore = view->positionRect({topLine, 0}).top();
     QTest::keyClick(view, Qt::Key_Up);
-    EXPECT_EQ(view->firstVisibleLine(), bar()->maximum() - 1);
+    EXPECT_EQ(view->positionRect({topLine, 0}).top(), topBefore + view->lineStep());
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->scrollPixels(), 0);
     EXPECT_EQ(view->firstVisibleLine(), 0);
 }
 
@@ -146,19 +155,22 @@ TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
     window.resize(443, 314);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<platform::FontListView*>("MainEdit");
+    auto* view = window.findChild<view::FontListView*>("MainEdit");
     window.findChild<QAction*>("NewMnu")->trigger();
     view->viewport()->repaint();
-    ASSERT_GT(window.fontList().count(), platform::FontFiles::MaxOpenFaces * 2);
+    ASSERT_GT(window.fontList().count(), view::FontFiles::MaxOpenFaces * 2);
     std::size_t mostFaces = 0;
-    while (view->firstVisibleLine() < view->verticalScrollBar()->maximum()) {
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
         mostFaces = std::max(mostFaces, view->fontFiles().openFaces());
-        EXPECT_LE(view->fontFiles().cachedGlyphBytes(), platform::FontFiles::MaxGlyphBytes);
+        EXPECT_LE(view->fontFiles().cachedGlyphBytes(), view::FontFiles::MaxGlyphBytes);
     }
+    EXPECT_EQ(view->scrollPixels(), view->contentHeight() - view->viewport()->height())
+        << "the whole list was scrolled through, every line laid out on the way";
     EXPECT_GT(mostFaces, 0u);
-    EXPECT_LE(mostFaces, platform::FontFiles::MaxOpenFaces);
+    EXPECT_LE(mostFaces, view::FontFiles::MaxOpenFaces);
 }
 
 } // namespace

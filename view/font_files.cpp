@@ -1,0 +1,604 @@
+#include "font_files.h"
+
+#include "platform/font_config.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_LCD_FILTER_H
+#include FT_OUTLINE_H
+#include FT_FONT_FORMATS_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace glyphane::view {
+
+struct FontFiles::Library {
+    FT_Library ft = nullptr;
+    Library() { FT_Init_FreeType(&ft); }
+    ~Library() { if (ft) FT_Done_FreeType(ft); }
+};
+
+namespace {
+
+// What identifies the contents of a file while it is open: a file replaced, cut
+// short or rewritten in place differs in one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// An open font file and the last block read from it: FreeType reads tables in
+// many small pieces, and a read-ahead block turns most of them into copies.
+struct FontFileReader {
+    int fd = -1;
+    std::uint64_t blockStart = 0;
+    std::vector<unsigned char> block;
+    static constexpr std::size_t BlockSize = 64 * 1024;
+};
+
+std::size_t preadAll(int fd, unsigned char* buffer, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+// FreeType's reads of a font file: pread, so a file that shrank gives a short
+// read, which FreeType reports as an error. A count of 0 is a seek.
+unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;
+    auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
+    if (count > FontFileReader::BlockSize / 2)
+        return preadAll(reader->fd, buffer, count, offset);
+    const bool inBlock = offset >= reader->blockStart && offset + count <= reader->blockStart + reader->block.size();
+    if (!inBlock) {
+        reader->block.resize(FontFileReader::BlockSize);
+        reader->blockStart = offset;
+        reader->block.resize(preadAll(reader->fd, reader->block.data(), FontFileReader::BlockSize, offset));
+    }
+    const std::uint64_t from = offset - reader->blockStart;
+    const std::size_t available = from < reader->block.size() ? reader->block.size() - from : 0;
+    const std::size_t n = std::min<std::size_t>(count, available);
+    std::copy_n(reader->block.data() + from, n, buffer);
+    return n;
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* fcString(const char* s)
+{
+    return reinterpret_cast<const FcChar8*>(s);
+}
+
+// The face's rendering settings as fontconfig gives them to other applications:
+// the configuration's edits for a request of this family, prepared against a
+// pattern of the face itself. The face's pattern is built from the open face
+// rather than matched among the installed fonts, which with thousands of fonts
+// would cost a search per face.
+RenderSettings settingsFor(FcConfig* config, FT_Face face, const FontFile& file, double pixelSize)
+{
+    Pattern request(FcPatternCreate());
+    if (face->family_name)
+        FcPatternAddString(request.get(), FC_FAMILY, fcString(face->family_name));
+    FcPatternAddDouble(request.get(), FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+
+    Pattern font(FcPatternCreate());
+    FcPatternAddString(font.get(), FC_FILE, fcString(file.path.c_str()));
+    FcPatternAddInteger(font.get(), FC_INDEX, file.faceIndex);
+    if (face->family_name)
+        FcPatternAddString(font.get(), FC_FAMILY, fcString(face->family_name));
+    if (face->style_name)
+        FcPatternAddString(font.get(), FC_STYLE, fcString(face->style_name));
+    FcPatternAddBool(font.get(), FC_SCALABLE, FT_IS_SCALABLE(face) ? FcTrue : FcFalse);
+    FcPatternAddBool(font.get(), FC_OUTLINE, FT_IS_SCALABLE(face) ? FcTrue : FcFalse);
+    FcPatternAddBool(font.get(), FC_COLOR, FT_HAS_COLOR(face) ? FcTrue : FcFalse);
+    if (const char* format = FT_Get_Font_Format(face))
+        FcPatternAddString(font.get(), FC_FONTFORMAT, fcString(format));
+    Pattern prepared(FcFontRenderPrepare(config, request.get(), font.get()));
+    FcPattern* p = prepared ? prepared.get() : request.get();
+
+    FcBool antialias = FcTrue, hinting = FcTrue, autohint = FcFalse, embeddedBitmap = FcTrue;
+    int hintStyle = FC_HINT_FULL, rgba = FC_RGBA_UNKNOWN, lcdFilter = FC_LCD_DEFAULT;
+    FcPatternGetBool(p, FC_ANTIALIAS, 0, &antialias);
+    FcPatternGetBool(p, FC_HINTING, 0, &hinting);
+    FcPatternGetInteger(p, FC_HINT_STYLE, 0, &hintStyle);
+    FcPatternGetBool(p, FC_AUTOHINT, 0, &autohint);
+    FcPatternGetInteger(p, FC_RGBA, 0, &rgba);
+    FcPatternGetInteger(p, FC_LCD_FILTER, 0, &lcdFilter);
+    FcPatternGetBool(p, FC_EMBEDDED_BITMAP, 0, &embeddedBitmap);
+
+    RenderSettings s;
+    const bool subpixel = antialias && (rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR);
+    const bool vertical = rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR;
+    s.bgr = rgba == FC_RGBA_BGR || rgba == FC_RGBA_VBGR;
+    s.loadFlags = FT_LOAD_DEFAULT;
+    if (!hinting || hintStyle == FC_HINT_NONE) {
+        s.loadFlags |= FT_LOAD_NO_HINTING;
+    } else if (!antialias) {
+        s.loadFlags |= FT_LOAD_TARGET_MONO;
+    } else if (hintStyle == FC_HINT_SLIGHT) {
+        s.loadFlags |= FT_LOAD_TARGET_LIGHT;
+    } else if (subpixel) {
+        s.loadFlags |= vertical ? FT_LOAD_TARGET_LCD_V : FT_LOAD_TARGET_LCD;
+    } else {
+        s.loadFlags |= FT_LOAD_TARGET_NORMAL;
+    }
+    if (autohint)
+        s.loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+    if (!embeddedBitmap)
+        s.loadFlags |= FT_LOAD_NO_BITMAP;
+    s.renderMode = !antialias ? FT_RENDER_MODE_MONO
+        : subpixel            ? (vertical ? FT_RENDER_MODE_LCD_V : FT_RENDER_MODE_LCD)
+                              : FT_RENDER_MODE_NORMAL;
+    s.lcdFilter = lcdFilter == FC_LCD_NONE ? FT_LCD_FILTER_NONE
+        : lcdFilter == FC_LCD_LIGHT        ? FT_LCD_FILTER_LIGHT
+        : lcdFilter == FC_LCD_LEGACY       ? FT_LCD_FILTER_LEGACY
+                                           : FT_LCD_FILTER_DEFAULT;
+    return s;
+}
+
+} // namespace
+
+struct FontFiles::Face {
+    int fd = -1;
+    FontFileReader reader;
+    FT_StreamRec stream{};
+    FileIdentity identity;
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
+    int size64 = 0;   // the size set on the face, in 1/64 pixel
+    int hbSize64 = 0; // the size HarfBuzz last took from the face
+    double scale = 1; // asked size over the strike's size, for faces of fixed sizes
+    std::optional<RenderSettings> settings;
+
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face()
+    {
+        if (hb)
+            hb_font_destroy(hb);
+        if (ft)
+            FT_Done_Face(ft);
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+namespace {
+std::string faceKey(const FontFile& font)
+{
+    return font.path + '\n' + std::to_string(font.faceIndex);
+}
+
+int toSize64(double pixelSize)
+{
+    if (!(pixelSize > 1))
+        return 64;
+    return static_cast<int>(std::lround(std::min(pixelSize, 4096.0) * 64));
+}
+
+// The code point at `pos` and the byte after it; malformed bytes read as U+FFFD.
+std::pair<char32_t, std::size_t> decodeUtf8(const std::string& s, std::size_t pos)
+{
+    const auto b = static_cast<unsigned char>(s[pos]);
+    int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || pos + static_cast<std::size_t>(length) > s.size())
+        return {0xFFFD, pos + 1};
+    char32_t cp = length == 1 ? b : (b & (0x7F >> length));
+    for (int i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
+        if ((c >> 6) != 2)
+            return {0xFFFD, pos + 1};
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return {cp, pos + static_cast<std::size_t>(length)};
+}
+
+// Characters that draw nothing in any font: no mark for them either.
+bool invisible(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F)
+        || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F)
+        || cp == 0xFEFF || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// Ascent and descent as the line will use them: never negative, and together at
+// most a sane multiple of the pixel size, whatever the font's header says.
+void boundMetrics(ShapedText& out, double pixelSize)
+{
+    out.ascent = std::max(0.f, out.ascent);
+    out.descent = std::max(0.f, out.descent);
+    const float most = static_cast<float>(pixelSize * FontFiles::MaxLineHeight);
+    if (!(out.ascent + out.descent > 0) || !std::isfinite(out.ascent + out.descent)) {
+        out.ascent = static_cast<float>(pixelSize * 0.8);
+        out.descent = static_cast<float>(pixelSize * 0.2);
+    } else if (out.ascent + out.descent > most) {
+        const float shrink = most / (out.ascent + out.descent);
+        out.ascent *= shrink;
+        out.descent *= shrink;
+    }
+}
+
+} // namespace
+
+std::size_t FontFiles::GlyphKeyHash::operator()(const GlyphKey& k) const
+{
+    return std::hash<std::string>()(k.face)
+        ^ (std::hash<std::uint64_t>()((std::uint64_t(k.glyph) << 32) | unsigned(k.size64)) * 31)
+        ^ (std::hash<std::uint32_t>()(k.colour) * 131);
+}
+
+FontFiles::FontFiles(FcConfig* config) : library_(std::make_unique<Library>()), config_(config) {}
+
+FontFiles::~FontFiles() = default;
+
+float FontFiles::missingMarkAdvance(char32_t codePoint, double pixelSize)
+{
+    // Room for the code point's hex digits in two rows.
+    const double width = codePoint > 0xFFFF ? 0.9 : 0.7;
+    return static_cast<float>(std::max(3.0, std::round(pixelSize * width)));
+}
+
+FontFiles::Face* FontFiles::face(const FontFile& font, double pixelSize)
+{
+    Face* f = open(font);
+    if (!f)
+        return nullptr;
+    const int size64 = toSize64(pixelSize);
+    if (f->size64 != size64) {
+        if (FT_IS_SCALABLE(f->ft)) {
+            if (FT_Set_Char_Size(f->ft, 0, size64, 72, 72) != 0)
+                return nullptr;
+            f->scale = 1;
+        } else {
+            // Fixed sizes only (bitmap and colour-bitmap fonts): the smallest strike
+            // at least as large as asked, else the largest; drawn scaled.
+            if (f->ft->num_fixed_sizes <= 0)
+                return nullptr;
+            int best = 0;
+            for (int i = 1; i < f->ft->num_fixed_sizes; ++i) {
+                const FT_Pos have = f->ft->available_sizes[i].y_ppem;
+                const FT_Pos chosen = f->ft->available_sizes[best].y_ppem;
+                if ((chosen < size64 && have > chosen) || (have >= size64 && have < chosen))
+                    best = i;
+            }
+            if (FT_Select_Size(f->ft, best) != 0)
+                return nullptr;
+            const double strike = f->ft->available_sizes[best].y_ppem / 64.0;
+            f->scale = strike > 0 ? (size64 / 64.0) / strike : 1;
+        }
+        f->size64 = size64;
+    }
+    return f;
+}
+
+FontFiles::Face* FontFiles::open(const FontFile& font)
+{
+    if (!library_->ft || font.path.empty())
+        return nullptr;
+    const std::string key = faceKey(font);
+    if (auto it = faceIndex_.find(key); it != faceIndex_.end()) {
+        faces_.splice(faces_.begin(), faces_, it->second);
+        return faces_.front().second.get();
+    }
+    auto opened = std::make_unique<Face>();
+    // Without blocking: a FIFO or a device in a font's place must not stop the
+    // window, and only a regular file is a font.
+    opened->fd = ::open(font.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st{};
+    if (opened->fd < 0 || ::fstat(opened->fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return nullptr;
+    opened->identity = FileIdentity::of(st);
+    opened->stream.size = static_cast<unsigned long>(st.st_size);
+    opened->reader.fd = opened->fd;
+    opened->stream.descriptor.pointer = &opened->reader;
+    opened->stream.read = readFontFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &opened->stream;
+    if (FT_Open_Face(library_->ft, &args, font.faceIndex, &opened->ft) != 0) {
+        opened->ft = nullptr;
+        return nullptr;
+    }
+    FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
+    if (faces_.size() >= MaxOpenFaces) {
+        faceIndex_.erase(faces_.back().first);
+        faces_.pop_back();
+    }
+    faces_.emplace_front(key, std::move(opened));
+    faceIndex_[key] = faces_.begin();
+    return faces_.front().second.get();
+}
+
+void FontFiles::dropGlyphsOf(const std::string& key)
+{
+    for (auto it = glyphs_.begin(); it != glyphs_.end();) {
+        if (it->first.face == key) {
+            glyphBytes_ -= static_cast<std::size_t>(it->second.image.sizeInBytes()) + sizeof(GlyphImage) + it->first.face.size() + 64;
+            glyphIndex_.erase(it->first);
+            it = glyphs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void FontFiles::reopenChanged()
+{
+    for (auto it = faces_.begin(); it != faces_.end();) {
+        const std::string path = it->first.substr(0, it->first.rfind('\n'));
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && FileIdentity::of(st) == it->second->identity) {
+            ++it;
+            continue;
+        }
+        dropGlyphsOf(it->first);
+        faceIndex_.erase(it->first);
+        it = faces_.erase(it);
+    }
+}
+
+RenderSettings FontFiles::renderSettings(const FontFile& font)
+{
+    Face* f = open(font);
+    if (!f)
+        return {};
+    if (!f->settings) {
+        FcConfig* config = config_ ? config_ : platform::installedFontsConfig();
+        f->settings = settingsFor(config, f->ft, font, f->size64 > 0 ? f->size64 / 64.0 : 16.0);
+    }
+    return *f->settings;
+}
+
+bool FontFiles::covers(const FontFile& font, char32_t codePoint)
+{
+    Face* f = open(font);
+    return f && FT_Get_Char_Index(f->ft, codePoint) != 0;
+}
+
+ShapedText FontFiles::shape(const FontFile& font, const std::string& text, double pixelSize)
+{
+    return shapeWithFallback({font}, text, pixelSize);
+}
+
+ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize)
+{
+    ShapedText out;
+    if (chain.empty())
+        return out;
+    // Which font each character comes from; marks and spaces stay with the run
+    // before them.
+    struct Run { std::size_t begin, end; std::uint32_t font; };
+    std::vector<Run> runs;
+    if (chain.size() == 1) {
+        if (!text.empty())
+            runs.push_back({0, text.size(), 0});
+    } else {
+        for (std::size_t pos = 0; pos < text.size();) {
+            const auto [cp, next] = decodeUtf8(text, pos);
+            std::uint32_t chosen = 0;
+            const bool neutral = cp == ' ' || (cp >= 0x300 && cp < 0x370) || cp == 0x200D || (cp >= 0xFE00 && cp < 0xFE10);
+            if (neutral && !runs.empty()) {
+                chosen = runs.back().font;
+            } else {
+                for (std::uint32_t i = 0; i < chain.size(); ++i)
+                    if (covers(chain[i], cp)) {
+                        chosen = i;
+                        break;
+                    }
+            }
+            if (!runs.empty() && runs.back().font == chosen)
+                runs.back().end = next;
+            else
+                runs.push_back({pos, next, chosen});
+            pos = next;
+        }
+    }
+
+    float x = 0;
+    bool anyLoaded = false;
+    auto addMetrics = [&](Face* f) {
+        const FT_Size_Metrics& m = f->ft->size->metrics;
+        out.ascent = std::max(out.ascent, static_cast<float>(m.ascender / 64.0 * f->scale));
+        out.descent = std::max(out.descent, static_cast<float>(-m.descender / 64.0 * f->scale));
+    };
+    if (runs.empty()) {
+        if (Face* f = face(chain.front(), pixelSize)) {
+            addMetrics(f);
+            anyLoaded = true;
+        }
+    }
+    for (const Run& run : runs) {
+        Face* f = face(chain[run.font], pixelSize);
+        if (!f)
+            continue;
+        anyLoaded = true;
+        addMetrics(f);
+        if (!f->hb)
+            f->hb = hb_ft_font_create_referenced(f->ft);
+        else if (f->hbSize64 != f->size64)
+            hb_ft_font_changed(f->hb);
+        f->hbSize64 = f->size64;
+        std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
+        hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), static_cast<unsigned int>(run.begin),
+                           static_cast<int>(run.end - run.begin));
+        hb_buffer_guess_segment_properties(buffer.get());
+        hb_shape(f->hb, buffer.get(), nullptr, 0);
+        unsigned int count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
+        const float scale = static_cast<float>(f->scale / 64.0);
+        for (unsigned int i = 0; i < count; ++i) {
+            PlacedGlyph g{info[i].codepoint, run.font, x + static_cast<float>(pos[i].x_offset) * scale,
+                          static_cast<float>(pos[i].y_offset) * scale, static_cast<float>(pos[i].x_advance) * scale,
+                          info[i].cluster, 0};
+            if (g.id == 0 && info[i].cluster < text.size()) {
+                // Lacking: the same visible mark in every font, however the font's
+                // own missing glyph looks (a box, nothing at all, or something else).
+                const char32_t cp = decodeUtf8(text, info[i].cluster).first;
+                if (invisible(cp)) {
+                    g.advance = 0;
+                } else {
+                    g.missing = cp;
+                    g.x = x;
+                    g.y = 0;
+                    g.advance = missingMarkAdvance(cp, pixelSize);
+                }
+            }
+            if (!std::isfinite(g.advance) || std::abs(g.advance) > 1e6f)
+                g.advance = 0;
+            out.glyphs.push_back(g);
+            x += g.advance;
+        }
+    }
+    out.loaded = anyLoaded;
+    boundMetrics(out, pixelSize);
+    return out;
+}
+
+const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize,
+                                   double devicePixelRatio, QColor colour)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const double devicePixels = pixelSize * ratio;
+    GlyphKey key{faceKey(font), glyphId, toSize64(devicePixels), colour.rgba()};
+    if (auto it = glyphIndex_.find(key); it != glyphIndex_.end()) {
+        glyphs_.splice(glyphs_.begin(), glyphs_, it->second);
+        return &glyphs_.front().second;
+    }
+    const RenderSettings settings = renderSettings(font);
+    Face* f = face(font, devicePixels);
+    if (!f || FT_Load_Glyph(f->ft, glyphId, settings.loadFlags | FT_LOAD_COLOR) != 0)
+        return nullptr;
+
+    GlyphImage image;
+    const FT_GlyphSlot slot = f->ft->glyph;
+    // The cost of a glyph is bounded by the line, not by the font: anything far
+    // larger than the line is not rendered at all.
+    const double bound = std::max(64.0, devicePixels * MaxGlyphExtent);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        image.tooLarge = (box.xMax - box.xMin) / 64.0 > bound || (box.yMax - box.yMin) / 64.0 > bound;
+    } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+        image.tooLarge = slot->bitmap.width * f->scale > bound || slot->bitmap.rows * f->scale > bound;
+    }
+    if (!image.tooLarge) {
+        if (settings.renderMode == FT_RENDER_MODE_LCD || settings.renderMode == FT_RENDER_MODE_LCD_V)
+            FT_Library_SetLcdFilter(library_->ft, static_cast<FT_LcdFilter>(settings.lcdFilter));
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP
+            && FT_Render_Glyph(slot, static_cast<FT_Render_Mode>(settings.renderMode)) != 0)
+            return nullptr;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        image.offset = QPoint(slot->bitmap_left, -slot->bitmap_top);
+        int width = static_cast<int>(bitmap.width);
+        int height = static_cast<int>(bitmap.rows);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_LCD)
+            width /= 3;
+        else if (bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V)
+            height /= 3;
+        if (width > 0 && height > 0) {
+            image.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
+            // Coverage to premultiplied text colour, worked out once per glyph.
+            std::array<QRgb, 256> tint;
+            for (int a = 0; a < 256; ++a)
+                tint[static_cast<std::size_t>(a)] = qPremultiply(qRgba(red, green, blue, a * alpha / 255));
+            auto tinted = [&](int a) { return tint[static_cast<std::size_t>(a)]; };
+            for (int row = 0; row < height; ++row) {
+                auto* dst = reinterpret_cast<QRgb*>(image.image.scanLine(row));
+                const int sourceRow = bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ? row * 3 : row;
+                const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * bitmap.pitch;
+                for (int col = 0; col < width; ++col) {
+                    switch (bitmap.pixel_mode) {
+                    case FT_PIXEL_MODE_MONO:
+                        dst[col] = tinted((src[col / 8] & (0x80 >> (col % 8))) ? 255 : 0);
+                        break;
+                    case FT_PIXEL_MODE_GRAY:
+                        dst[col] = tinted(src[col]);
+                        break;
+                    case FT_PIXEL_MODE_LCD:
+                    case FT_PIXEL_MODE_LCD_V: {
+                        // Each channel's coverage tints its own component; alpha is
+                        // the largest, so the glyph composes over any background.
+                        const std::ptrdiff_t step = bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? 1 : bitmap.pitch;
+                        const unsigned char* p = bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? src + col * 3 : src + col;
+                        int r = p[0], g = p[step], b = p[2 * step];
+                        if (settings.bgr)
+                            std::swap(r, b);
+                        const int a = std::max({r, g, b}) * alpha / 255;
+                        dst[col] = qRgba(red * r * alpha / (255 * 255), green * g * alpha / (255 * 255),
+                                         blue * b * alpha / (255 * 255), a);
+                        break;
+                    }
+                    case FT_PIXEL_MODE_BGRA:
+                        // Premultiplied BGRA in memory is Qt's premultiplied ARGB.
+                        std::copy_n(reinterpret_cast<const QRgb*>(src), width, dst);
+                        col = width;
+                        break;
+                    default:
+                        return nullptr;
+                    }
+                }
+            }
+            if (f->scale != 1) {
+                const QSize scaled(std::max(1, static_cast<int>(std::lround(width * f->scale))),
+                                   std::max(1, static_cast<int>(std::lround(height * f->scale))));
+                image.image = image.image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                image.offset = QPoint(static_cast<int>(std::lround(image.offset.x() * f->scale)),
+                                      static_cast<int>(std::lround(image.offset.y() * f->scale)));
+            }
+            image.image.setDevicePixelRatio(ratio);
+        }
+    }
+    const std::size_t imageBytes = static_cast<std::size_t>(image.image.sizeInBytes());
+    largestGlyphBytes_ = std::max(largestGlyphBytes_, imageBytes);
+    const std::size_t bytes = imageBytes + sizeof(GlyphImage) + key.face.size() + 64;
+    while (!glyphs_.empty() && glyphBytes_ + bytes > MaxGlyphBytes) {
+        const auto& last = glyphs_.back();
+        glyphBytes_ -= static_cast<std::size_t>(last.second.image.sizeInBytes()) + sizeof(GlyphImage) + last.first.face.size() + 64;
+        glyphIndex_.erase(last.first);
+        glyphs_.pop_back();
+    }
+    glyphs_.emplace_front(key, std::move(image));
+    glyphIndex_[glyphs_.front().first] = glyphs_.begin();
+    glyphBytes_ += bytes;
+    return &glyphs_.front().second;
+}
+
+} // namespace glyphane::view

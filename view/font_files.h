@@ -1,0 +1,145 @@
+#pragma once
+// Drawing text with one font file alone, through FreeType and HarfBuzz: no other
+// font is borrowed for characters the font lacks, and no family name is matched
+// against the installed fonts. Faces and rendered glyphs are kept in bounded
+// least-recently-used caches, so memory stays flat however many fonts are drawn.
+//
+// A font file is read with pread through a FreeType stream, never mapped: a file
+// that shrinks or vanishes while it is open gives read errors (and missing-glyph
+// marks), not a bus error. HarfBuzz takes its tables through FreeType, so it
+// reads through the same stream.
+#include "platform/font_file.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace glyphane::view {
+
+using platform::FontFile;
+
+struct PlacedGlyph {
+    std::uint32_t id = 0;
+    std::uint32_t font = 0; // index into the fonts the text was shaped with
+    float x = 0;       // pen position, pixels from the line's start
+    float y = 0;       // offset above the baseline, pixels
+    float advance = 0;
+    std::uint32_t cluster = 0; // byte offset of the text it draws
+    char32_t missing = 0;      // the character drawn as the missing-glyph mark, or 0
+};
+
+struct ShapedText {
+    std::vector<PlacedGlyph> glyphs;
+    float ascent = 0;  // pixels above the baseline
+    float descent = 0; // pixels below it
+    bool loaded = false; // false when the file could not be opened as a font
+};
+
+struct GlyphImage {
+    // Premultiplied ARGB at device pixels, carrying the device pixel ratio it was
+    // made for: outline glyphs in the colour asked for, colour glyphs as they are.
+    QImage image;
+    QPoint offset; // device pixels from the pen position on the baseline to the top left
+    bool tooLarge = false; // larger than a line can show: drawn as the missing-glyph mark
+};
+
+// How FreeType loads and renders one face, from the face's fontconfig settings.
+struct RenderSettings {
+    std::int32_t loadFlags = 0;
+    int renderMode = 0; // FT_Render_Mode
+    int lcdFilter = 0;  // FT_LcdFilter, for subpixel rendering
+    bool bgr = false;   // subpixels in blue-green-red order
+
+    bool operator==(const RenderSettings&) const = default;
+};
+
+class FontFiles {
+public:
+    // `config` gives each face's rendering settings; null means the installed fonts'
+    // configuration.
+    explicit FontFiles(FcConfig* config = nullptr);
+    ~FontFiles();
+    FontFiles(const FontFiles&) = delete;
+    FontFiles& operator=(const FontFiles&) = delete;
+
+    // Shapes UTF-8 `text` in the font at `pixelSize`. Characters the font lacks are
+    // marked `missing`, with the mark's advance.
+    ShapedText shape(const FontFile& font, const std::string& text, double pixelSize);
+
+    // Shapes `text` taking each character from the first font of `chain` that
+    // has it (the first font when none has it): the fallback of a text view,
+    // with the fonts to fall back on chosen by the caller.
+    ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize);
+
+    // Whether the font has a glyph for the code point.
+    bool covers(const FontFile& font, char32_t codePoint);
+
+    // The glyph for text at `pixelSize` logical pixels, rendered at `devicePixelRatio`
+    // in `colour`, or null when it cannot be.
+    const GlyphImage* glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize, double devicePixelRatio,
+                            QColor colour);
+
+    // The settings the face is rendered with (from fontconfig, read once per opened face).
+    RenderSettings renderSettings(const FontFile& font);
+
+    // Closes every face whose file changed (size, modification time, inode) or went
+    // away since it was opened, and drops its glyphs: the next use reads it anew.
+    void reopenChanged();
+
+    std::size_t openFaces() const { return faces_.size(); }
+    std::size_t cachedGlyphBytes() const { return glyphBytes_; }
+    // The largest glyph image made so far, in bytes.
+    std::size_t largestGlyphBytes() const { return largestGlyphBytes_; }
+
+    static constexpr std::size_t MaxOpenFaces = 24;
+    static constexpr std::size_t MaxGlyphBytes = 16u << 20;
+    // A glyph's image is at most this many times the line's pixel size each way;
+    // anything larger is drawn as the missing-glyph mark.
+    static constexpr double MaxGlyphExtent = 4.0;
+    // A line is at most this many times its pixel size tall, whatever the font says.
+    static constexpr double MaxLineHeight = 3.0;
+
+    // The missing-glyph mark's advance for a character at `pixelSize`.
+    static float missingMarkAdvance(char32_t codePoint, double pixelSize);
+
+private:
+    struct Face;
+    Face* open(const FontFile& font);
+    Face* face(const FontFile& font, double pixelSize);
+    void dropGlyphsOf(const std::string& faceKey);
+
+    struct Library;
+    std::unique_ptr<Library> library_;
+    FcConfig* config_;
+
+    using FaceList = std::list<std::pair<std::string, std::unique_ptr<Face>>>;
+    FaceList faces_; // most recently used first
+    std::unordered_map<std::string, FaceList::iterator> faceIndex_;
+
+    struct GlyphKey {
+        std::string face;
+        std::uint32_t glyph;
+        int size64; // device pixels, 1/64
+        QRgb colour;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& k) const;
+    };
+    using GlyphList = std::list<std::pair<GlyphKey, GlyphImage>>;
+    GlyphList glyphs_;
+    std::unordered_map<GlyphKey, GlyphList::iterator, GlyphKeyHash> glyphIndex_;
+    std::size_t glyphBytes_ = 0;
+    std::size_t largestGlyphBytes_ = 0;
+};
+
+} // namespace glyphane::view

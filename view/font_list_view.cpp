@@ -1,0 +1,932 @@
+#include "font_list_view.h"
+
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyphane::view {
+
+using platform::toQString;
+using platform::toStdString;
+
+namespace {
+
+constexpr double BaseDpi = 96.0;
+constexpr std::size_t MaxCachedLayouts = 512;
+
+// UTF-8 byte offsets and Qt's UTF-16 positions of the same text.
+int qtPosition(const std::string& text, std::size_t byte)
+{
+    return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(byte, text.size()))).size());
+}
+
+std::size_t byteOffset(const QString& text, int position)
+{
+    return static_cast<std::size_t>(text.left(position).toUtf8().size());
+}
+
+char32_t codePointAt(const std::string& text, std::size_t byte)
+{
+    if (byte >= text.size())
+        return 0xFFFD;
+    return toQString(text.substr(byte, 4)).toUcs4().value(0, 0xFFFD);
+}
+
+// A hollow box with the code point in hex inside, in two rows where there is room.
+QImage missingMark(QSize size, char32_t cp, const QColor& colour, double ratio)
+{
+    QImage image(QSize(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QRectF box(QPointF(0, 0), QSizeF(size));
+    QPen pen(colour);
+    pen.setWidthF(std::max(1.0, box.height() / 20));
+    painter.setPen(pen);
+    const double inset = pen.widthF() / 2 + 0.5;
+    box.adjust(inset + 1, inset, -inset - 1, -inset);
+    painter.drawRect(box);
+    const QString hex = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(cp > 0xFFFF ? 6 : 4, '0');
+    const double digitHeight = box.height() / 2 - 2;
+    if (digitHeight >= 5) {
+        QFont digits = QApplication::font();
+        digits.setPixelSize(static_cast<int>(digitHeight));
+        painter.setFont(digits);
+        const int half = static_cast<int>(hex.size() / 2);
+        const QRectF inner = box.adjusted(1, 1, -1, -1);
+        painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.left(half));
+        painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2), Qt::AlignCenter,
+                         hex.mid(half));
+    }
+    return image;
+}
+
+int pointsOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? static_cast<int>(std::lround(font.pixelSize() * 72.0 / BaseDpi))
+                                : static_cast<int>(std::lround(font.pointSizeF()));
+}
+
+} // namespace
+
+// One line laid out at the view's width: either glyphs of its own font file, or
+// a Qt text layout in the view's font.
+struct FontListView::Layout {
+    struct Row {
+        std::size_t first = 0; // glyph range
+        std::size_t last = 0;
+        std::int64_t top = 0;
+    };
+    std::int64_t height = 0;
+    // Glyph lines
+    std::vector<FontFile> files;
+    double pixelSize = 0;
+    ShapedText shaped;
+    std::vector<Row> rows;
+    int rowHeight = 0;
+    int ascent = 0;
+    // Qt lines
+    std::unique_ptr<QTextLayout> qt;
+    QString qtText;
+};
+
+FontListView::FontListView(QWidget* parent)
+    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>())
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    clear();
+}
+
+FontListView::~FontListView() = default;
+
+void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
+{
+    fontFiles_ = std::move(files);
+    invalidateLayouts();
+}
+
+void FontListView::setInterfaceFont(const InterfaceFont& font)
+{
+    interfaceFamily_ = font.family;
+    fallbackChain_.clear();
+    fallbackBlocks_.clear();
+    if (!font.file.path.empty()) {
+        fallbackChain_.push_back(font.file);
+        platform::prepareFallbackFonts();
+    }
+    invalidateLayouts();
+}
+
+// The interface font, then, for each character it lacks, the first font of one
+// sorted fallback list that has it; at most MaxChain fonts, so a text with
+// characters of every block costs a bounded number of font files.
+const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& text)
+{
+    constexpr std::size_t MaxChain = 16;
+    if (fallbackChain_.empty())
+        return fallbackChain_;
+    const QString chars = toQString(text);
+    for (const char32_t cp : chars.toUcs4()) {
+        if (cp < 0x80 || fallbackChain_.size() >= MaxChain)
+            continue;
+        if (!fallbackBlocks_.emplace(cp, true).second)
+            continue;
+        if (fonts_->covers(fallbackChain_.front(), cp))
+            continue;
+        if (auto file = platform::fontFileCovering(cp))
+            if (std::find_if(fallbackChain_.begin(), fallbackChain_.end(), [&](const FontFile& f) {
+                    return f.path == file->path && f.faceIndex == file->faceIndex;
+                }) == fallbackChain_.end())
+                fallbackChain_.push_back(*file);
+    }
+    return fallbackChain_;
+}
+
+void FontListView::clear()
+{
+    lines_.clear();
+    annotations_.clear();
+    lines_.shrink_to_fit();
+    faceNames_.clear();
+    faceIds_.clear();
+    insertionFace_ = baseFaceName();
+    insertionPoints_ = pointsOf(font());
+    anchor_ = cursor_ = Position{};
+    // A new list reads again any font file that changed since it was opened.
+    fonts_->reopenChanged();
+    topLine_ = 0;
+    topOffset_ = 0;
+    aboveTop_ = 0;
+    totalHeight_ = 0;
+    invalidateLayouts();
+}
+
+std::string FontListView::baseFaceName() const
+{
+    return toStdString(font().family());
+}
+
+std::string FontListView::insertionFaceName() const
+{
+    return insertionFace_;
+}
+
+void FontListView::setInsertionFaceName(const std::string& face)
+{
+    insertionFace_ = face;
+}
+
+int FontListView::insertionPointSize() const
+{
+    return insertionPoints_;
+}
+
+void FontListView::setInsertionPointSize(int points)
+{
+    insertionPoints_ = points;
+}
+
+std::uint32_t FontListView::faceId(const std::string& face)
+{
+    auto [it, added] = faceIds_.try_emplace(face, static_cast<std::uint32_t>(faceNames_.size()));
+    if (added)
+        faceNames_.push_back(face);
+    return it->second;
+}
+
+void FontListView::appendLine(const std::string& text)
+{
+    const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
+    StoredLine line{text, faceId(insertionFace_), points};
+    line.height = estimatedHeight(line);
+    totalHeight_ += line.height;
+    lines_.push_back(std::move(line));
+    if (!rangeDirty_) {
+        rangeDirty_ = true;
+        viewport()->update();
+    }
+}
+
+std::vector<SampleView::Line> FontListView::lines() const
+{
+    std::vector<Line> out;
+    out.reserve(lines_.size());
+    for (const auto& line : lines_)
+        out.push_back({line.text, faceNames_[line.face], line.points});
+    return out;
+}
+
+void FontListView::setLineAnnotation(std::size_t line, std::string note)
+{
+    if (note.empty())
+        annotations_.erase(line);
+    else
+        annotations_[line] = toQString(note);
+    viewport()->update();
+}
+
+std::string FontListView::lineAnnotation(std::size_t line) const
+{
+    const auto it = annotations_.find(line);
+    return it == annotations_.end() ? std::string() : toStdString(it->second);
+}
+
+void FontListView::scrollToLine(std::size_t line)
+{
+    if (lines_.empty())
+        return;
+    line = std::min(line, lines_.size() - 1);
+    std::int64_t above = 0;
+    for (std::size_t i = 0; i < line; ++i)
+        above += lines_[i].height;
+    topLine_ = line;
+    aboveTop_ = above;
+    topOffset_ = 0;
+    keepBottomFilled();
+    syncScrollBar();
+    viewport()->update();
+}
+
+int FontListView::firstVisibleLine() const
+{
+    return static_cast<int>(std::min<std::size_t>(topLine_, INT32_MAX));
+}
+
+QString FontListView::toPlainText() const
+{
+    QString text;
+    for (const auto& line : lines_)
+        text += toQString(line.text) + '\n';
+    return text;
+}
+
+double FontListView::pixelsFor(int points) const
+{
+    return points * logicalDpiY() / 72.0;
+}
+
+int FontListView::lineStep() const
+{
+    return std::max(1, static_cast<int>(std::ceil(pixelsFor(pointsOf(font())) * 1.3)));
+}
+
+// A line not laid out yet is taken as one row of its size; the real height
+// replaces it once the line is laid out.
+std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
+{
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
+}
+
+void FontListView::setLineHeight(std::size_t index, std::int64_t height)
+{
+    StoredLine& line = lines_[index];
+    const std::int64_t delta = height - line.height;
+    line.laidOut = true;
+    if (delta == 0)
+        return;
+    line.height = height;
+    totalHeight_ += delta;
+    // The top line stays where it is on screen; only what is above it moves.
+    if (index < topLine_)
+        aboveTop_ += delta;
+    rangeDirty_ = true;
+}
+
+QFont FontListView::qtFont(int points) const
+{
+    QFont f = font();
+    if (!interfaceFamily_.isEmpty())
+        f.setFamilies(QStringList() << interfaceFamily_ << f.family());
+    f.setStyleStrategy(QFont::NoFontMerging);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsFor(points)))));
+    return f;
+}
+
+void FontListView::invalidateLayouts()
+{
+    layouts_.clear();
+    layoutWidth_ = -1;
+    rangeDirty_ = true;
+    viewport()->update();
+}
+
+// Back to estimates, for a new width or font; the top line stays at the top.
+void FontListView::resetHeights()
+{
+    totalHeight_ = 0;
+    aboveTop_ = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        StoredLine& line = lines_[i];
+        line.laidOut = false;
+        line.height = estimatedHeight(line);
+        totalHeight_ += line.height;
+        if (i < topLine_)
+            aboveTop_ += line.height;
+    }
+}
+
+std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index, int width)
+{
+    auto layout = std::make_unique<Layout>();
+    const StoredLine& line = lines_[index];
+    const std::string& face = faceNames_[line.face];
+
+    layout->pixelSize = pixelsFor(line.points);
+    if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
+        // A sample: that font alone.
+        layout->files = {file->second};
+        layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize);
+    } else {
+        // The view's own face (names, and faces it does not know).
+        layout->files = fallbackChainFor(line.text);
+        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text, layout->pixelSize);
+    }
+    if (layout->shaped.loaded) {
+        // Greedy wrap: break after the last space that fits, else before the
+        // glyph that does not; glyphs of one cluster stay together.
+        const auto& glyphs = layout->shaped.glyphs;
+        layout->ascent = static_cast<int>(std::ceil(layout->shaped.ascent));
+        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent)));
+        std::size_t start = 0;
+        while (start < glyphs.size() || layout->rows.empty()) {
+            std::size_t end = start;
+            const float origin = start < glyphs.size() ? glyphs[start].x : 0;
+            std::size_t lastBreak = 0;
+            while (end < glyphs.size() && (end == start || glyphs[end].x + glyphs[end].advance - origin <= width)) {
+                if (line.text[std::min<std::size_t>(glyphs[end].cluster, line.text.size() - 1)] == ' ')
+                    lastBreak = end + 1;
+                ++end;
+            }
+            if (end < glyphs.size()) {
+                if (lastBreak > start)
+                    end = lastBreak;
+                while (end > start + 1 && glyphs[end].cluster == glyphs[end - 1].cluster)
+                    --end;
+            }
+            layout->rows.push_back({start, end, static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight});
+            if (end >= glyphs.size())
+                break;
+            start = end;
+        }
+        layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
+        return layout;
+    }
+
+    // No font file could be read (removed or damaged since start-up, or no font
+    // installed at all): Qt lays the line out in the interface font, so it still
+    // shows as text.
+    layout->qtText = toQString(line.text);
+    layout->qt = std::make_unique<QTextLayout>(layout->qtText, qtFont(line.points));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->qt->setTextOption(option);
+    layout->qt->setCacheEnabled(true);
+    layout->qt->beginLayout();
+    // Rows as tall as the font says, within the same bound as glyph lines.
+    const qreal mostRowHeight = std::ceil(layout->pixelSize * FontFiles::MaxLineHeight);
+    qreal y = 0;
+    for (QTextLine row = layout->qt->createLine(); row.isValid(); row = layout->qt->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += std::min(row.height(), mostRowHeight);
+    }
+    layout->qt->endLayout();
+    layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
+    return layout;
+}
+
+const FontListView::Layout& FontListView::layoutOf(std::size_t line)
+{
+    const int width = viewport()->width();
+    if (width != layoutWidth_) {
+        layouts_.clear();
+        layoutWidth_ = width;
+        resetHeights();
+    }
+    auto it = layouts_.find(line);
+    if (it == layouts_.end()) {
+        if (layouts_.size() >= MaxCachedLayouts)
+            layouts_.clear();
+        it = layouts_.emplace(line, makeLayout(line, std::max(1, width))).first;
+        setLineHeight(line, it->second->height);
+    }
+    return *it->second;
+}
+
+// The scroll bar shows the position in the whole list; in steps of more than
+// a pixel only when the list is taller than its range can count.
+void FontListView::syncScrollBar()
+{
+    rangeDirty_ = false;
+    const std::int64_t viewHeight = viewport()->height();
+    scrollUnit_ = std::max<std::int64_t>(1, totalHeight_ / (std::int64_t{1} << 30) + 1);
+    QScrollBar* bar = verticalScrollBar();
+    const QSignalBlocker blocker(bar);
+    syncingBar_ = true;
+    bar->setRange(0, static_cast<int>(std::max<std::int64_t>(0, totalHeight_ - viewHeight) / scrollUnit_));
+    bar->setPageStep(static_cast<int>(std::max<std::int64_t>(1, viewHeight / scrollUnit_)));
+    bar->setSingleStep(static_cast<int>(std::max<std::int64_t>(1, lineStep() / scrollUnit_)));
+    bar->setValue(static_cast<int>(scrollPixels() / scrollUnit_));
+    syncingBar_ = false;
+}
+
+// The last position shows the end of the last line at the bottom of the view.
+void FontListView::keepBottomFilled()
+{
+    if (lines_.empty())
+        return;
+    const std::int64_t viewHeight = viewport()->height();
+    std::int64_t below = layoutOf(topLine_).height - topOffset_;
+    for (std::size_t i = topLine_ + 1; i < lines_.size() && below < viewHeight; ++i)
+        below += layoutOf(i).height;
+    if (below < viewHeight)
+        scrollByPixels(below - viewHeight);
+}
+
+void FontListView::scrollByPixels(std::int64_t pixels)
+{
+    if (lines_.empty())
+        return;
+    topOffset_ += pixels;
+    while (topOffset_ < 0 && topLine_ > 0) {
+        // Laid out while still above the top, so its measured height corrects
+        // the height above before it moves into view.
+        const std::int64_t height = layoutOf(topLine_ - 1).height;
+        --topLine_;
+        aboveTop_ -= height;
+        topOffset_ += height;
+    }
+    topOffset_ = std::max<std::int64_t>(0, topOffset_);
+    while (topLine_ + 1 < lines_.size() && topOffset_ >= layoutOf(topLine_).height) {
+        topOffset_ -= lines_[topLine_].height;
+        aboveTop_ += lines_[topLine_].height;
+        ++topLine_;
+    }
+    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, lines_[topLine_].height - 1));
+    if (pixels > 0)
+        keepBottomFilled();
+    syncScrollBar();
+    viewport()->update();
+}
+
+// A jump (the scroll bar dragged): the line found from the heights as they
+// stand, estimates included, without laying out the lines passed over.
+void FontListView::scrollToPixel(std::int64_t pixel)
+{
+    if (lines_.empty())
+        return;
+    pixel = std::clamp<std::int64_t>(pixel, 0, std::max<std::int64_t>(0, totalHeight_ - 1));
+    std::int64_t position = aboveTop_;
+    std::size_t line = topLine_;
+    while (line > 0 && position > pixel) {
+        --line;
+        position -= lines_[line].height;
+    }
+    while (line + 1 < lines_.size() && position + lines_[line].height <= pixel) {
+        position += lines_[line].height;
+        ++line;
+    }
+    topLine_ = line;
+    aboveTop_ = position;
+    topOffset_ = std::max<std::int64_t>(0, pixel - position);
+    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, layoutOf(topLine_).height - 1));
+    keepBottomFilled();
+    syncScrollBar();
+    viewport()->update();
+}
+
+void FontListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    const QColor selectedText = colours.color(QPalette::HighlightedText);
+    const QColor highlight = colours.color(QPalette::Highlight);
+    const double ratio = viewport()->devicePixelRatioF();
+    const auto [selStart, selEnd] = selection();
+    const std::int64_t viewHeight = viewport()->height();
+    const int viewWidth = viewport()->width();
+
+    // The missing-glyph mark: a hollow box the height of the row's text, with the
+    // code point in hex in two rows where the size allows. Drawn once per
+    // character, size and colour, then copied.
+    auto drawMark = [&](const QRectF& box, char32_t cp, const QColor& colour) {
+        const QSize size(std::max(1, static_cast<int>(std::lround(box.width()))),
+                         std::max(1, static_cast<int>(std::lround(box.height()))));
+        const MarkKey key{cp, size.width(), size.height(), colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
+        auto it = marks_.find(key);
+        if (it == marks_.end()) {
+            if (marks_.size() >= 512)
+                marks_.clear();
+            it = marks_.emplace(key, missingMark(size, cp, colour, ratio)).first;
+        }
+        painter.drawImage(box.topLeft(), it->second);
+    };
+
+    // The top line may have come out shorter than estimated, past the offset.
+    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
+        scrollByPixels(0);
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < lines_.size() && y < viewHeight; ++i) {
+        const Layout& layout = layoutOf(i);
+        const std::string& lineText = lines_[i].text;
+        const bool selectedLine = selStart < selEnd && selStart.line <= i && i <= selEnd.line;
+        const std::size_t from = selectedLine && selStart.line == i ? selStart.byte : 0;
+        const std::size_t to = selectedLine && selEnd.line == i ? selEnd.byte : lineText.size() + 1;
+
+        if (layout.qt) {
+            QList<QTextLayout::FormatRange> ranges;
+            if (selectedLine && to > from) {
+                QTextLayout::FormatRange range;
+                range.start = qtPosition(lineText, from);
+                range.length = qtPosition(lineText, to) - range.start;
+                range.format.setBackground(highlight);
+                range.format.setForeground(selectedText);
+                ranges.push_back(range);
+            }
+            painter.setPen(text);
+            layout.qt->draw(&painter, QPointF(0, static_cast<double>(y)), ranges);
+        } else {
+            const auto& glyphs = layout.shaped.glyphs;
+            for (const auto& row : layout.rows) {
+                const std::int64_t top = y + row.top;
+                if (top + layout.rowHeight <= 0)
+                    continue;
+                if (top >= viewHeight)
+                    break;
+                const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
+                const double baseline = static_cast<double>(top + layout.ascent);
+                for (std::size_t g = row.first; g < row.last; ++g) {
+                    const PlacedGlyph& glyph = glyphs[g];
+                    const double x = glyph.x - origin;
+                    if (x > viewWidth)
+                        break;
+                    const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;
+                    if (selected)
+                        painter.fillRect(QRectF(x, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
+                    const QColor& colour = selected ? selectedText : text;
+                    const QRectF markBox(x, static_cast<double>(top), std::min<double>(glyph.advance, layout.pixelSize * 2),
+                                         layout.rowHeight);
+                    if (glyph.missing) {
+                        drawMark(markBox, glyph.missing, colour);
+                        continue;
+                    }
+                    const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
+                    if (!image)
+                        continue;
+                    if (image->tooLarge) {
+                        drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
+                        continue;
+                    }
+                    if (image->image.isNull())
+                        continue;
+                    // Device pixel positions, so glyphs stay on the pixel grid at any ratio.
+                    const double left = std::round((x + 0) * ratio) / ratio + image->offset.x() / ratio;
+                    const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
+                    painter.drawImage(QPointF(left, topEdge), image->image);
+                }
+            }
+        }
+        if (selectedLine && lineText.empty() && i < selEnd.line)
+            painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min(layout.height, viewHeight))), highlight);
+        if (const auto note = annotations_.find(i); note != annotations_.end())
+            drawAnnotation(painter, layout, lines_[i].points, y, note->second);
+        y += layout.height;
+    }
+    if (rangeDirty_) {
+        // Heights measured while painting: the bar follows, and is repainted
+        // after this paint rather than inside it.
+        syncScrollBar();
+        QTimer::singleShot(0, verticalScrollBar(), qOverload<>(&QWidget::update));
+    }
+}
+
+// After the end of the line's last row, on its baseline, in the interface font.
+void FontListView::drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top,
+                                  const QString& note)
+{
+    double end = 0;
+    double baseline = static_cast<double>(top);
+    if (layout.qt) {
+        if (layout.qt->lineCount() == 0)
+            return;
+        const QTextLine last = layout.qt->lineAt(layout.qt->lineCount() - 1);
+        end = last.naturalTextWidth();
+        baseline += last.y() + last.ascent();
+    } else {
+        if (layout.rows.empty())
+            return;
+        const auto& glyphs = layout.shaped.glyphs;
+        const auto& row = layout.rows.back();
+        if (row.last > row.first) {
+            const float origin = glyphs[row.first].x;
+            end = glyphs[row.last - 1].x + glyphs[row.last - 1].advance - origin;
+        }
+        baseline += static_cast<double>(row.top + layout.ascent);
+    }
+    const QFont font = qtFont(points);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(QPointF(end + QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')), baseline), note);
+}
+
+void FontListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    rangeDirty_ = true;
+    viewport()->update();
+}
+
+void FontListView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        invalidateLayouts();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FontListView::viewportEvent(QEvent* event)
+{
+    // A move to a screen of another pixel ratio: glyphs are rendered anew at the
+    // new ratio (the cache is keyed by device size), so a repaint is enough.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        viewport()->update();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void FontListView::scrollContentsBy(int, int)
+{
+    // The scroll bar moved by the user (its own moves are made while syncing).
+    if (!syncingBar_)
+        scrollToPixel(static_cast<std::int64_t>(verticalScrollBar()->value()) * scrollUnit_);
+    viewport()->update();
+}
+
+void FontListView::wheelEvent(QWheelEvent* event)
+{
+    // Touchpads give pixels; wheels give angles, turned into lines of text as
+    // the desktop's wheel setting asks, moved by pixels.
+    std::int64_t pixels = 0;
+    if (!event->pixelDelta().isNull()) {
+        pixels = -event->pixelDelta().y();
+    } else {
+        wheelRemainder_ -= event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * lineStep();
+        pixels = static_cast<std::int64_t>(wheelRemainder_);
+        wheelRemainder_ -= static_cast<double>(pixels);
+    }
+    if ((event->modifiers() & Qt::ControlModifier) || (event->angleDelta().y() == 0 && event->pixelDelta().y() == 0)) {
+        event->ignore();
+        return;
+    }
+    scrollByPixels(pixels);
+    event->accept();
+}
+
+void FontListView::ensureVisible(std::size_t line)
+{
+    if (line < topLine_ || (line == topLine_ && topOffset_ > 0)) {
+        std::int64_t up = topOffset_;
+        for (std::size_t i = line; i < topLine_; ++i)
+            up += layoutOf(i).height;
+        scrollByPixels(-up);
+        return;
+    }
+    // Below: scroll until the line's bottom is at the view's bottom.
+    const std::int64_t viewHeight = viewport()->height();
+    std::int64_t bottom = -topOffset_;
+    for (std::size_t i = topLine_; i <= line && i < lines_.size(); ++i) {
+        bottom += layoutOf(i).height;
+        if (bottom - layoutOf(i).height > viewHeight * 4)
+            break;
+    }
+    if (bottom > viewHeight)
+        scrollByPixels(bottom - viewHeight);
+}
+
+std::pair<FontListView::Position, FontListView::Position> FontListView::selection() const
+{
+    return anchor_ < cursor_ ? std::pair{anchor_, cursor_} : std::pair{cursor_, anchor_};
+}
+
+QString FontListView::selectedText() const
+{
+    const auto [start, end] = selection();
+    if (!(start < end) || lines_.empty())
+        return {};
+    std::string out;
+    for (std::size_t i = start.line; i <= end.line && i < lines_.size(); ++i) {
+        const std::string& text = lines_[i].text;
+        const std::size_t from = i == start.line ? std::min(start.byte, text.size()) : 0;
+        const std::size_t to = i == end.line ? std::min(end.byte, text.size()) : text.size();
+        out.append(text, from, to > from ? to - from : 0);
+        if (i < end.line)
+            out += '\n';
+    }
+    return toQString(out);
+}
+
+void FontListView::selectAll()
+{
+    if (lines_.empty())
+        return;
+    anchor_ = Position{};
+    cursor_ = Position{lines_.size() - 1, lines_.back().text.size() + 1};
+    viewport()->update();
+}
+
+void FontListView::copy() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void FontListView::moveCursor(Position to, bool extend)
+{
+    if (lines_.empty())
+        return;
+    to.line = std::min(to.line, lines_.size() - 1);
+    cursor_ = to;
+    if (!extend)
+        anchor_ = cursor_;
+    ensureVisible(cursor_.line);
+    viewport()->update();
+}
+
+void FontListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::size_t count = lines_.size();
+    const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - lineStep());
+    auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text.size() : 0; };
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
+        const bool byLine = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (extend) {
+            // The cursor moves by lines of the list.
+            const std::size_t step = byLine ? 1 : 8;
+            const std::size_t current = cursor_.line;
+            moveCursor({down ? current + step : (current > step ? current - step : 0), 0}, true);
+        } else {
+            const std::int64_t step = byLine ? lineStep() : page;
+            scrollByPixels(down ? step : -step);
+        }
+        return;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool end = event->key() == Qt::Key_End;
+        if (extend && !ctrl && count > 0) {
+            moveCursor({cursor_.line, end ? endOf(cursor_.line) : 0}, true);
+        } else if (extend && count > 0) {
+            moveCursor(end ? Position{count - 1, endOf(count - 1)} : Position{}, true);
+        } else if (end) {
+            scrollToPixel(totalHeight_);
+        } else {
+            topLine_ = 0;
+            topOffset_ = 0;
+            aboveTop_ = 0;
+            rangeDirty_ = true;
+            viewport()->update();
+        }
+        return;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+std::int64_t FontListView::lineAt(const QPoint& point)
+{
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < lines_.size() && y <= point.y(); ++i) {
+        const std::int64_t height = layoutOf(i).height;
+        if (point.y() < y + height)
+            return static_cast<std::int64_t>(i);
+        y += height;
+    }
+    return -1;
+}
+
+QRect FontListView::positionRect(TextPosition position)
+{
+    if (position.line >= lines_.size() || position.line < topLine_)
+        return {};
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < position.line; ++i) {
+        y += layoutOf(i).height;
+        if (y > viewport()->height())
+            return {};
+    }
+    const Layout& layout = layoutOf(position.line);
+    if (layout.qt) {
+        const int at = qtPosition(lines_[position.line].text, position.byte);
+        const QTextLine row = layout.qt->lineForTextPosition(at);
+        if (!row.isValid())
+            return QRect(0, static_cast<int>(y), 1, static_cast<int>(std::min<std::int64_t>(layout.height, INT32_MAX)));
+        return QRect(static_cast<int>(row.cursorToX(at)), static_cast<int>(y + row.y()), 1, static_cast<int>(row.height()));
+    }
+    const auto& glyphs = layout.shaped.glyphs;
+    for (const auto& row : layout.rows) {
+        const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
+        for (std::size_t g = row.first; g < row.last; ++g)
+            if (glyphs[g].cluster >= position.byte || (g + 1 == row.last && &row == &layout.rows.back()))
+                return QRectF(glyphs[g].x - origin + (glyphs[g].cluster >= position.byte ? 0 : glyphs[g].advance),
+                              static_cast<double>(y + row.top), 1, layout.rowHeight).toAlignedRect();
+    }
+    return QRect(0, static_cast<int>(y), 1, layout.rowHeight);
+}
+
+FontListView::Position FontListView::hitTest(const QPoint& point)
+{
+    if (lines_.empty())
+        return {};
+    std::int64_t y = -topOffset_;
+    std::size_t i = topLine_;
+    if (point.y() < 0)
+        return {i > 0 && topOffset_ == 0 ? i - 1 : i, 0};
+    for (; i < lines_.size(); ++i) {
+        const Layout& layout = layoutOf(i);
+        if (point.y() < y + layout.height) {
+            const std::int64_t localY = point.y() - y;
+            const std::string& text = lines_[i].text;
+            if (layout.qt) {
+                for (int r = 0; r < layout.qt->lineCount(); ++r) {
+                    const QTextLine row = layout.qt->lineAt(r);
+                    if (localY < row.y() + row.height() || r + 1 == layout.qt->lineCount())
+                        return {i, byteOffset(layout.qtText, row.xToCursor(point.x()))};
+                }
+                return {i, 0};
+            }
+            const auto& glyphs = layout.shaped.glyphs;
+            for (const auto& row : layout.rows) {
+                if (localY >= row.top + layout.rowHeight && &row != &layout.rows.back())
+                    continue;
+                const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
+                for (std::size_t g = row.first; g < row.last; ++g)
+                    if (point.x() < glyphs[g].x - origin + glyphs[g].advance / 2)
+                        return {i, glyphs[g].cluster};
+                return {i, row.last < glyphs.size() ? glyphs[row.last].cluster : text.size()};
+            }
+            return {i, 0};
+        }
+        y += layout.height;
+        if (y > viewport()->height())
+            break;
+    }
+    const std::size_t last = std::min(i, lines_.size() - 1);
+    return {last, lines_[last].text.size()};
+}
+
+void FontListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void FontListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    moveCursor(hitTest(event->position().toPoint()), true);
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,190 @@
+#pragma once
+// The window's sample view: keeps the appended lines (text, face, point size) and
+// lays out and paints only the lines on screen, so a list of ten thousand fonts
+// is ready at once and scrolls without stutter. Sample lines whose face is an
+// installed family are drawn with that font file alone (missing characters show
+// as one mark that shows the code point); other lines, the names among them, use
+// the interface font with a bounded chain of fallback fonts. Colours come from the
+// palette and glyphs are rasterised at the screen's device pixel ratio with each
+// font's fontconfig settings. Read-only, word-wrapped at the view's width,
+// scrolled by pixels (heights of lines not yet laid out are estimated and
+// corrected as they are laid out); text can be selected with the mouse or Shift
+// and the movement keys, and copied as plain text.
+#include "font_files.h"
+#include "platform/interface_font.h"
+#include "listing/sample_view.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+class QTextLayout;
+
+namespace glyphane::view {
+
+using platform::InterfaceFont;
+
+class FontListView : public QAbstractScrollArea, public SampleView {
+    Q_OBJECT
+public:
+    explicit FontListView(QWidget* parent = nullptr);
+    ~FontListView() override;
+
+    // Where each family's font file is; faces not named here use the view's font.
+    void setFontFiles(std::unordered_map<std::string, FontFile> files);
+    // The installed font that lines in the view's own face are drawn with (the
+    // face name may be one the system does not have), falling back per
+    // character on fonts that fontconfig finds for what it lacks.
+    void setInterfaceFont(const InterfaceFont& font);
+
+    void clear() override;
+    std::string baseFaceName() const override;
+    std::string insertionFaceName() const override;
+    void setInsertionFaceName(const std::string& face) override;
+    int insertionPointSize() const override;
+    void setInsertionPointSize(int points) override;
+    void appendLine(const std::string& text) override;
+    std::vector<Line> lines() const override;
+
+    bool isReadOnly() const { return true; }
+
+    // A note drawn after a line, in the palette's secondary text colour: it is
+    // not text of the line, so it is neither copied nor selected. A new list
+    // starts without notes.
+    void setLineAnnotation(std::size_t line, std::string note);
+    std::string lineAnnotation(std::size_t line) const;
+
+    // The line at the top of the view, and how far it is scrolled past, in pixels.
+    int firstVisibleLine() const;
+    // Puts the line at the top of the view, as far as the list below it allows.
+    void scrollToLine(std::size_t line);
+    std::int64_t firstLineOffset() const { return topOffset_; }
+    // Pixels from the top of the whole list to the top of the view.
+    std::int64_t scrollPixels() const { return aboveTop_ + topOffset_; }
+    // The height of the whole list as it stands (lines not yet laid out estimated).
+    std::int64_t contentHeight() const { return totalHeight_; }
+    // How far the arrow keys move: one line of text at the view's size.
+    int lineStep() const;
+    // Scrolls by `pixels` (down when positive), stopping at either end.
+    void scrollByPixels(std::int64_t pixels);
+
+    // For tooltips, context menus and accessibility: the line at a point of the
+    // viewport (or -1 below the last line), the line count, a line's text, and
+    // where a (line, byte) position is drawn, in viewport coordinates.
+    std::int64_t lineAt(const QPoint& viewportPoint);
+    std::size_t lineCount() const { return lines_.size(); }
+    const std::string& lineText(std::size_t line) const { return lines_[line].text; }
+    struct TextPosition {
+        std::size_t line = 0;
+        std::size_t byte = 0;
+        auto operator<=>(const TextPosition&) const = default;
+    };
+    TextPosition cursorPosition() const { return cursor_; }
+    std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
+    QRect positionRect(TextPosition position);
+    QString toPlainText() const;
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+
+    const FontFiles& fontFiles() const { return *fonts_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct StoredLine {
+        std::string text;
+        std::uint32_t face;
+        std::int16_t points;
+        bool laidOut = false;  // whether `height` is measured or estimated
+        std::int64_t height = 0;
+    };
+    using Position = TextPosition;
+    struct Layout;
+
+    std::uint32_t faceId(const std::string& face);
+    const Layout& layoutOf(std::size_t line);
+    std::unique_ptr<Layout> makeLayout(std::size_t line, int width);
+    QFont qtFont(int points) const;
+    const std::vector<FontFile>& fallbackChainFor(const std::string& text);
+    double pixelsFor(int points) const;
+    std::int64_t estimatedHeight(const StoredLine& line) const;
+    void setLineHeight(std::size_t line, std::int64_t height);
+    void invalidateLayouts();
+    void resetHeights();
+    void syncScrollBar();
+    void scrollToPixel(std::int64_t pixel);
+    void keepBottomFilled();
+    void ensureVisible(std::size_t line);
+    void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
+    Position hitTest(const QPoint& point);
+    void moveCursor(Position to, bool extend);
+    std::pair<Position, Position> selection() const;
+
+    std::unique_ptr<FontFiles> fonts_;
+    std::unordered_map<std::string, FontFile> fontFiles_;
+    std::vector<std::string> faceNames_;
+    std::unordered_map<std::string, std::uint32_t> faceIds_;
+    std::vector<StoredLine> lines_;
+    std::unordered_map<std::size_t, QString> annotations_;
+
+    QString interfaceFamily_;
+    std::vector<FontFile> fallbackChain_;
+    std::unordered_map<char32_t, bool> fallbackBlocks_; // blocks already looked up
+    std::string insertionFace_;
+    int insertionPoints_ = 0;
+
+    std::unordered_map<std::size_t, std::unique_ptr<Layout>> layouts_;
+    int layoutWidth_ = -1;
+    bool rangeDirty_ = true;
+
+    // The scroll position: a line and how far into it the view's top is, with
+    // the height of the lines above it. Heights are 64-bit: a font's metrics or
+    // a long sample must not overflow them.
+    std::size_t topLine_ = 0;
+    std::int64_t topOffset_ = 0;
+    std::int64_t aboveTop_ = 0;
+    std::int64_t totalHeight_ = 0;
+    std::int64_t scrollUnit_ = 1; // pixels per scroll bar step, above 1 only for huge lists
+    bool syncingBar_ = false;
+    double wheelRemainder_ = 0;
+
+    struct MarkKey {
+        char32_t codePoint;
+        int width, height;
+        QRgb colour;
+        int ratio100;
+        bool operator==(const MarkKey&) const = default;
+    };
+    struct MarkKeyHash {
+        std::size_t operator()(const MarkKey& k) const
+        {
+            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.width) << 16)
+                                              ^ std::uint64_t(k.height) ^ (std::uint64_t(k.colour) << 8)
+                                              ^ std::uint64_t(k.ratio100));
+        }
+    };
+    std::unordered_map<MarkKey, QImage, MarkKeyHash> marks_; // drawn missing-glyph marks
+
+    Position anchor_;
+    Position cursor_;
+};
+
+} // namespace glyphane::view
