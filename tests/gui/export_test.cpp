@@ -217,6 +217,31 @@ TEST_F(Export, PresetIsExportedWithoutAListRunning)
               listedCount());
 }
 
+// With the coverage filter on, the file lists what the window lists: only the
+// fonts that have every character of the sample, and "Default". Turned off
+// again, the export is whole and byte for byte what it was before.
+TEST_F(Export, CoverageFilterNarrowsTheFileAsItNarrowsTheList)
+{
+    box->setText(QStringLiteral("あ漢"));
+    exportTo(desktop + "/whole.html");
+    const QByteArray whole = readAll(desktop + "/whole.html");
+
+    window->findChild<QAction*>("CoveredOnlyMnu")->trigger();
+    exportTo(desktop + "/covered.html");
+    const QByteArray covered = readAll(desktop + "/covered.html");
+    ASSERT_EQ(errorSeen, 0) << errorText.toStdString();
+    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_TRUE(covered.contains("<TR><TD nowrap>Default</TD>"));
+    EXPECT_TRUE(covered.contains("<TR><TD nowrap>IPAGothic</TD>"));
+    EXPECT_FALSE(covered.contains("<TR><TD nowrap>Fixture Sans</TD>"));
+    EXPECT_LT(covered.count("<TR>"), whole.count("<TR>"));
+    EXPECT_TRUE(covered.endsWith("</TABLE>\r\n</foot>\r\n"));
+
+    window->findChild<QAction*>("CoveredOnlyMnu")->trigger();
+    exportTo(desktop + "/again.html");
+    EXPECT_EQ(readAll(desktop + "/again.html"), whole);
+}
+
 TEST_F(Export, DialogStartsOnTheDesktopEveryTimeWithTheLastName)
 {
     QDir().mkpath(home.filePath("elsewhere"));
