@@ -509,14 +509,17 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
     GlyphImage image;
     const FT_GlyphSlot slot = f->ft->glyph;
     // The cost of a glyph is bounded by the line, not by the font: anything far
-    // larger than the line is not rendered at all.
+    // larger than the line, or drawn far from its place on it, is not rendered.
     const double bound = std::max(64.0, devicePixels * MaxGlyphExtent);
+    const auto far = [bound](double pixels) { return std::abs(pixels) > bound; };
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);
-        image.tooLarge = (box.xMax - box.xMin) / 64.0 > bound || (box.yMax - box.yMin) / 64.0 > bound;
+        image.tooLarge = (box.xMax - box.xMin) / 64.0 > bound || (box.yMax - box.yMin) / 64.0 > bound
+                         || far(box.xMin / 64.0) || far(box.xMax / 64.0) || far(box.yMin / 64.0) || far(box.yMax / 64.0);
     } else if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
-        image.tooLarge = slot->bitmap.width * f->scale > bound || slot->bitmap.rows * f->scale > bound;
+        image.tooLarge = slot->bitmap.width * f->scale > bound || slot->bitmap.rows * f->scale > bound
+                         || far(slot->bitmap_left * f->scale) || far(slot->bitmap_top * f->scale);
     }
     if (!image.tooLarge) {
         if (settings.renderMode == FT_RENDER_MODE_LCD || settings.renderMode == FT_RENDER_MODE_LCD_V)
