@@ -225,12 +225,16 @@ TEST_F(Export, CoverageFilterNarrowsTheFileAsItNarrowsTheList)
     box->setText(QStringLiteral("あ漢"));
     exportTo(desktop + "/whole.html");
     const QByteArray whole = readAll(desktop + "/whole.html");
+    // The dialog starts with the last name; were that file still there, the
+    // dialog would select it as its folder loads, over the name typed next.
+    QFile::remove(desktop + "/whole.html");
 
     window->findChild<QAction*>("CoveredOnlyMnu")->trigger();
     exportTo(desktop + "/covered.html");
     const QByteArray covered = readAll(desktop + "/covered.html");
     ASSERT_EQ(errorSeen, 0) << errorText.toStdString();
     ASSERT_FALSE(covered.isEmpty());
+    QFile::remove(desktop + "/covered.html");
     EXPECT_TRUE(covered.contains("<TR><TD nowrap>Default</TD>"));
     EXPECT_TRUE(covered.contains("<TR><TD nowrap>IPAGothic</TD>"));
     EXPECT_FALSE(covered.contains("<TR><TD nowrap>Fixture Sans</TD>"));
