@@ -732,7 +732,9 @@ void FontListView::paintEvent(QPaintEvent*)
                     for (std::uint32_t g = piece.first; g < piece.last; ++g) {
                         const PlacedGlyph& glyph = glyphs[g];
                         const double pen = layout.penOf(g) + piece.shift;
-                        if (pen > viewWidth || pen + glyph.advance + layout.pixelSize < 0)
+                        // Off the view: a right-to-left row wider than the view runs
+                        // past its left edge.
+                        if (pen > viewWidth || pen + std::min<double>(glyph.advance, layout.pixelSize * 2) < -layout.pixelSize)
                             continue;
                         const double x = glyph.x + piece.shift;
                         const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;

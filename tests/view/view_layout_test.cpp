@@ -192,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                              "مرحبا بك", false}),
     [](const testing::TestParamInfo<BidiCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LaidOutLine, SelectingARightToLeftRowStartsAtItsRightEdge)
+{
+    if (!installed(DejaVuSans))
+        GTEST_SKIP() << "needs Debian's fonts-dejavu-core";
+    const std::string text = "مرحبا بالعالم الجميل في هذا اليوم المشمس";
+    show(DejaVuSans, text, 260);
+    const QRect first = view.positionRect({0, 0});
+    const std::size_t second = text.find(' ') + 1;
+    const QPoint start(first.left() - 2, first.center().y());
+    const QPoint end(view.positionRect({0, second}).left(), first.center().y());
+    ASSERT_LT(end.x(), start.x());
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), view.viewport()->mapToGlobal(QPointF(end)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(view.selectedText(), QString::fromStdString(text.substr(0, second))) << "the first word and its space";
+}
+
 TEST(RunShaping, ArabicInLatinIsJoinedAndRightToLeft)
 {
     if (!installed(DejaVuSans))
@@ -226,9 +245,12 @@ TEST(RunShaping, MarksKeepBothOffsetsFromShaping)
     const auto mark = std::find_if(shaped.glyphs.begin(), shaped.glyphs.end(),
                                    [](const view::PlacedGlyph& g) { return g.advance == 0 && g.id != 0; });
     ASSERT_NE(mark, shaped.glyphs.end());
+    const auto beh = std::find_if(shaped.glyphs.begin(), shaped.glyphs.end(),
+                                  [](const view::PlacedGlyph& g) { return g.advance > 0; });
+    ASSERT_NE(beh, shaped.glyphs.end());
     EXPECT_NE(mark->y, 0.f) << "the vertical offset is kept";
     EXPECT_NE(mark->xOffset, 0.f);
-    EXPECT_EQ(mark->x - mark->xOffset, 0.f) << "its pen is where the beh's is: the run starts with it";
+    EXPECT_FLOAT_EQ(mark->x - mark->xOffset, beh->x - beh->xOffset) << "a mark's pen is its base's";
 }
 
 // --- Accessibility --------------------------------------------------------------
