@@ -524,6 +524,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
             return before[std::min(end, length)] - before[std::min(begin, length)];
         };
+        const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
         for (const ByteRange& bytes : wrapLine(line.text, width, measure)) {
             Layout::Row row;
             row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
@@ -531,8 +532,19 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
             row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
             row.firstPiece = static_cast<std::uint32_t>(layout->pieces.size());
             float x = 0;
-            for (const TextRun& run : paragraph.visualRuns(bytes))
-                layout->addPieces(run, x);
+            if (leftToRightOnly) {
+                // Nothing to reorder: the line's runs as they come, cut to the row.
+                for (const TextRun& run : runs)
+                    if (run.end > bytes.begin && run.begin < bytes.end) {
+                        TextRun piece = run;
+                        piece.begin = std::max(run.begin, bytes.begin);
+                        piece.end = std::min(run.end, bytes.end);
+                        layout->addPieces(piece, x);
+                    }
+            } else {
+                for (const TextRun& run : paragraph.visualRuns(bytes))
+                    layout->addPieces(run, x);
+            }
             row.lastPiece = static_cast<std::uint32_t>(layout->pieces.size());
             row.width = x;
             row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
