@@ -393,27 +393,50 @@ bool FontFiles::covers(const FontFile& font, char32_t codePoint)
 
 ShapedText FontFiles::shape(const FontFile& font, const std::string& text, double pixelSize)
 {
-    return shapeWithFallback({font}, text, pixelSize);
+    return shapeWithFallback({font}, text, pixelSize, textRuns(text));
+}
+
+ShapedText FontFiles::shape(const FontFile& font, const std::string& text, double pixelSize,
+                            const std::vector<TextRun>& runs)
+{
+    return shapeWithFallback({font}, text, pixelSize, runs);
 }
 
 ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize)
 {
+    return shapeWithFallback(chain, text, pixelSize, textRuns(text));
+}
+
+ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
+                                        const std::vector<TextRun>& textRuns)
+{
     ShapedText out;
     if (chain.empty())
         return out;
-    // Which font each character comes from; marks and spaces stay with the run
-    // before them.
-    struct Run { std::size_t begin, end; std::uint32_t font; };
+    // Each run of the text split further by the font each character comes
+    // from; marks, joiners and spaces stay with the character before them.
+    struct Run {
+        std::size_t begin, end;
+        std::uint32_t font;
+        const TextRun* text;
+    };
     std::vector<Run> runs;
-    if (chain.size() == 1) {
-        if (!text.empty())
-            runs.push_back({0, text.size(), 0});
-    } else {
-        for (std::size_t pos = 0; pos < text.size();) {
-            const auto [cp, next] = decodeUtf8(text, pos);
+    runs.reserve(textRuns.size());
+    for (const TextRun& textRun : textRuns) {
+        const std::size_t end = std::min(textRun.end, text.size());
+        if (textRun.begin >= end)
+            continue;
+        if (chain.size() == 1) {
+            runs.push_back({textRun.begin, end, 0, &textRun});
+            continue;
+        }
+        bool first = true;
+        for (std::size_t pos = textRun.begin; pos < end;) {
+            const auto [cp, decodedNext] = decodeUtf8(text, pos);
+            const std::size_t next = std::min(decodedNext, end);
             std::uint32_t chosen = 0;
             const bool neutral = cp == ' ' || (cp >= 0x300 && cp < 0x370) || cp == 0x200D || (cp >= 0xFE00 && cp < 0xFE10);
-            if (neutral && !runs.empty()) {
+            if (neutral && !first) {
                 chosen = runs.back().font;
             } else {
                 for (std::uint32_t i = 0; i < chain.size(); ++i)
@@ -422,10 +445,11 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
                         break;
                     }
             }
-            if (!runs.empty() && runs.back().font == chosen)
+            if (!first && runs.back().font == chosen)
                 runs.back().end = next;
             else
-                runs.push_back({pos, next, chosen});
+                runs.push_back({pos, next, chosen, &textRun});
+            first = false;
             pos = next;
         }
     }
@@ -443,6 +467,10 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
             anyLoaded = true;
         }
     }
+    out.glyphs.reserve(text.size());
+    out.runs.reserve(runs.size());
+    // One buffer for every run of the line.
+    std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
     for (const Run& run : runs) {
         Face* f = face(chain[run.font], pixelSize);
         if (!f)
@@ -454,19 +482,25 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
         else if (f->hbSize64 != f->size64)
             hb_ft_font_changed(f->hb);
         f->hbSize64 = f->size64;
-        std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
+        hb_buffer_clear_contents(buffer.get());
+        // The whole line is the context (for joining across a run's edges);
+        // clusters are byte offsets of the line.
         hb_buffer_add_utf8(buffer.get(), text.data(), static_cast<int>(text.size()), static_cast<unsigned int>(run.begin),
                            static_cast<int>(run.end - run.begin));
-        hb_buffer_guess_segment_properties(buffer.get());
+        const bool rtl = run.text->direction == Direction::RightToLeft;
+        hb_buffer_set_direction(buffer.get(), rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer.get(), hb_script_from_iso15924_tag(run.text->scriptTag));
+        hb_buffer_guess_segment_properties(buffer.get()); // the language only: the rest is set
         hb_shape(f->hb, buffer.get(), nullptr, 0);
         unsigned int count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
         const float scale = static_cast<float>(f->scale / 64.0);
+        ShapedRun shapedRun{run.begin, run.end, static_cast<std::uint32_t>(out.glyphs.size()), 0, run.text->direction};
         for (unsigned int i = 0; i < count; ++i) {
-            PlacedGlyph g{info[i].codepoint, run.font, x + static_cast<float>(pos[i].x_offset) * scale,
-                          static_cast<float>(pos[i].y_offset) * scale, static_cast<float>(pos[i].x_advance) * scale,
-                          info[i].cluster, 0};
+            const float xOffset = static_cast<float>(pos[i].x_offset) * scale;
+            PlacedGlyph g{info[i].codepoint, run.font, x + xOffset, static_cast<float>(pos[i].y_offset) * scale,
+                          xOffset, static_cast<float>(pos[i].x_advance) * scale, info[i].cluster, 0};
             if (g.id == 0 && info[i].cluster < text.size()) {
                 // Lacking: the same visible mark in every font, however the font's
                 // own missing glyph looks (a box, nothing at all, or something else).
@@ -477,6 +511,7 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
                     g.missing = cp;
                     g.x = x;
                     g.y = 0;
+                    g.xOffset = 0;
                     g.advance = missingMarkAdvance(cp, pixelSize);
                 }
             }
@@ -485,6 +520,8 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
             out.glyphs.push_back(g);
             x += g.advance;
         }
+        shapedRun.lastGlyph = static_cast<std::uint32_t>(out.glyphs.size());
+        out.runs.push_back(shapedRun);
     }
     out.loaded = anyLoaded;
     boundMetrics(out, pixelSize);

@@ -9,6 +9,7 @@
 // marks), not a bus error. HarfBuzz takes its tables through FreeType, so it
 // reads through the same stream.
 #include "platform/font_file.h"
+#include "view/text/text_runs.h"
 
 #include <QColor>
 #include <QImage>
@@ -30,15 +31,31 @@ using platform::FontFile;
 struct PlacedGlyph {
     std::uint32_t id = 0;
     std::uint32_t font = 0; // index into the fonts the text was shaped with
-    float x = 0;       // pen position, pixels from the line's start
+    float x = 0;       // pen position plus the glyph's horizontal offset, pixels (see ShapedText)
     float y = 0;       // offset above the baseline, pixels
+    float xOffset = 0; // the horizontal offset alone: the pen is at x - xOffset
     float advance = 0;
     std::uint32_t cluster = 0; // byte offset of the text it draws
     char32_t missing = 0;      // the character drawn as the missing-glyph mark, or 0
 };
 
+// A piece of the text shaped at once: one direction, one script, one font.
+struct ShapedRun {
+    std::size_t begin = 0; // bytes of the text, [begin, end)
+    std::size_t end = 0;
+    std::uint32_t firstGlyph = 0; // its glyphs, [firstGlyph, lastGlyph)
+    std::uint32_t lastGlyph = 0;
+    Direction direction = Direction::LeftToRight;
+};
+
+// The runs are in logical order; each run's glyphs are in display order (for a
+// right-to-left run, the last character's glyph first), their pens one after
+// another from the run's first glyph. The x of every glyph follows on from the
+// run before, so a line of one direction reads left to right as it is; a mixed
+// line is placed run by run in the order its rows show them.
 struct ShapedText {
     std::vector<PlacedGlyph> glyphs;
+    std::vector<ShapedRun> runs;
     float ascent = 0;  // pixels above the baseline
     float descent = 0; // pixels below it
     bool loaded = false; // false when the file could not be opened as a font
@@ -71,14 +88,20 @@ public:
     FontFiles(const FontFiles&) = delete;
     FontFiles& operator=(const FontFiles&) = delete;
 
-    // Shapes UTF-8 `text` in the font at `pixelSize`. Characters the font lacks are
-    // marked `missing`, with the mark's advance.
+    // Shapes UTF-8 `text` in the font at `pixelSize`, run by run: each run of
+    // `runs` (as textRuns gives them, covering the text) in its own direction and
+    // script. Without runs, the text's own are found. Characters the font lacks
+    // are marked `missing`, with the mark's advance.
     ShapedText shape(const FontFile& font, const std::string& text, double pixelSize);
+    ShapedText shape(const FontFile& font, const std::string& text, double pixelSize, const std::vector<TextRun>& runs);
 
     // Shapes `text` taking each character from the first font of `chain` that
     // has it (the first font when none has it): the fallback of a text view,
-    // with the fonts to fall back on chosen by the caller.
+    // with the fonts to fall back on chosen by the caller. Runs are split further
+    // where the font changes.
     ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize);
+    ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
+                                 const std::vector<TextRun>& runs);
 
     // Whether the font has a glyph for the code point.
     bool covers(const FontFile& font, char32_t codePoint);

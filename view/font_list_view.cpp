@@ -1,6 +1,10 @@
 #include "font_list_view.h"
 
 #include "platform/text.h"
+#include "view/accessible/accessibility_events.h"
+#include "view/accessible/accessible_text_view.h"
+#include "view/text/bidi_paragraph.h"
+#include "view/text/line_breaks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace glyphane::view {
 
@@ -83,23 +88,147 @@ int pointsOf(const QFont& font)
 // One line laid out at the view's width: either glyphs of its own font file, or
 // a Qt text layout in the view's font.
 struct FontListView::Layout {
+    // Glyphs of one shaped run that lie on one row, in display order: a glyph is
+    // drawn at its x plus `shift`.
+    struct Piece {
+        std::uint32_t first = 0; // glyph range
+        std::uint32_t last = 0;
+        std::size_t begin = 0; // the bytes they draw
+        std::size_t end = 0;
+        float shift = 0;
+        bool rtl = false;
+    };
     struct Row {
-        std::size_t first = 0; // glyph range
-        std::size_t last = 0;
         std::int64_t top = 0;
+        ByteRange bytes;
+        std::uint32_t firstPiece = 0; // pieces, left to right
+        std::uint32_t lastPiece = 0;
+        float left = 0; // where the row starts: right-to-left rows are aligned right
+        float width = 0;
+        bool rtl = false;
     };
     std::int64_t height = 0;
     // Glyph lines
     std::vector<FontFile> files;
     double pixelSize = 0;
     ShapedText shaped;
+    std::vector<Piece> pieces;
     std::vector<Row> rows;
     int rowHeight = 0;
     int ascent = 0;
     // Qt lines
     std::unique_ptr<QTextLayout> qt;
     QString qtText;
+
+    float penOf(std::uint32_t glyph) const { return shaped.glyphs[glyph].x - shaped.glyphs[glyph].xOffset; }
+    void addPieces(const TextRun& run, float& x);
+    const Row& rowOf(std::size_t byte) const;
+    std::size_t clusterEnd(const Piece& piece, std::uint32_t glyph) const;
+    std::size_t byteAt(const Row& row, double x) const;
+    struct Box {
+        double left = 0;
+        double width = 0;
+        bool rtl = false; // the character's direction: its start is its right edge
+    };
+    Box boxOf(const Row& row, std::size_t byte) const;
 };
+
+// The glyphs of the bytes of `run` (a run of a row, in display order), from the
+// runs they were shaped in, placed from `x` on.
+void FontListView::Layout::addPieces(const TextRun& run, float& x)
+{
+    const auto& shapedRuns = shaped.runs;
+    const auto& glyphs = shaped.glyphs;
+    auto from = std::partition_point(shapedRuns.begin(), shapedRuns.end(),
+                                     [&](const ShapedRun& r) { return r.end <= run.begin; });
+    auto to = std::partition_point(from, shapedRuns.end(), [&](const ShapedRun& r) { return r.begin < run.end; });
+    auto place = [&](const ShapedRun& shapedRun) {
+        const std::size_t begin = std::max(run.begin, shapedRun.begin);
+        const std::size_t end = std::min(run.end, shapedRun.end);
+        const bool rtl = shapedRun.direction == Direction::RightToLeft;
+        // A run's clusters rise along its glyphs, or fall when it is right to left.
+        const auto first = glyphs.begin() + shapedRun.firstGlyph;
+        const auto last = glyphs.begin() + shapedRun.lastGlyph;
+        auto lo = rtl ? std::partition_point(first, last, [&](const PlacedGlyph& g) { return g.cluster >= end; })
+                      : std::partition_point(first, last, [&](const PlacedGlyph& g) { return g.cluster < begin; });
+        auto hi = rtl ? std::partition_point(lo, last, [&](const PlacedGlyph& g) { return g.cluster >= begin; })
+                      : std::partition_point(lo, last, [&](const PlacedGlyph& g) { return g.cluster < end; });
+        if (lo == hi)
+            return;
+        const auto firstGlyph = static_cast<std::uint32_t>(lo - glyphs.begin());
+        const auto lastGlyph = static_cast<std::uint32_t>(hi - glyphs.begin());
+        pieces.push_back({firstGlyph, lastGlyph, begin, end, x - penOf(firstGlyph), rtl});
+        x += penOf(lastGlyph - 1) + glyphs[lastGlyph - 1].advance - penOf(firstGlyph);
+    };
+    if (run.direction == Direction::RightToLeft)
+        for (auto it = to; it != from; --it)
+            place(*(it - 1));
+    else
+        for (auto it = from; it != to; ++it)
+            place(*it);
+}
+
+const FontListView::Layout::Row& FontListView::Layout::rowOf(std::size_t byte) const
+{
+    const auto after = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.bytes.end <= byte; });
+    return after == rows.end() ? rows.back() : *after;
+}
+
+// Where the cluster of `glyph` ends in the text.
+std::size_t FontListView::Layout::clusterEnd(const Piece& piece, std::uint32_t glyph) const
+{
+    const auto& glyphs = shaped.glyphs;
+    const std::uint32_t cluster = glyphs[glyph].cluster;
+    if (piece.rtl) {
+        for (std::uint32_t g = glyph; g > piece.first; --g)
+            if (glyphs[g - 1].cluster != cluster)
+                return glyphs[g - 1].cluster;
+    } else {
+        for (std::uint32_t g = glyph + 1; g < piece.last; ++g)
+            if (glyphs[g].cluster != cluster)
+                return glyphs[g].cluster;
+    }
+    return piece.end;
+}
+
+// The position nearest to `x` on the row: before or after the character under
+// it, as its direction has it.
+std::size_t FontListView::Layout::byteAt(const Row& row, double x) const
+{
+    const auto& glyphs = shaped.glyphs;
+    for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
+        const Piece& piece = pieces[p];
+        for (std::uint32_t g = piece.first; g < piece.last; ++g) {
+            const double left = penOf(g) + piece.shift;
+            const double right = left + glyphs[g].advance;
+            if (x < right) {
+                const bool leftHalf = x < (left + right) / 2;
+                return leftHalf != piece.rtl ? std::size_t{glyphs[g].cluster} : clusterEnd(piece, g);
+            }
+        }
+    }
+    return row.rtl ? row.bytes.begin : row.bytes.end;
+}
+
+// The left edge and the width of the character at `byte`; at the row's end, the
+// row's end edge and no width.
+FontListView::Layout::Box FontListView::Layout::boxOf(const Row& row, std::size_t byte) const
+{
+    const auto& glyphs = shaped.glyphs;
+    for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
+        const Piece& piece = pieces[p];
+        if (byte < piece.begin || byte >= piece.end)
+            continue;
+        for (std::uint32_t g = piece.first; g < piece.last; ++g) {
+            const bool found = piece.rtl ? glyphs[g].cluster <= byte : glyphs[g].cluster >= byte;
+            if (found)
+                return {penOf(g) + piece.shift, glyphs[g].advance, piece.rtl};
+        }
+        const double end = piece.rtl ? penOf(piece.first) : penOf(piece.last - 1) + glyphs[piece.last - 1].advance;
+        return {end + piece.shift, 0.0, piece.rtl};
+    }
+    return {row.rtl ? row.left : row.left + row.width, 0.0, row.rtl};
+}
 
 FontListView::FontListView(QWidget* parent)
     : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>())
@@ -110,6 +239,7 @@ FontListView::FontListView(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    installAccessibleTextFactory();
     clear();
 }
 
@@ -160,6 +290,11 @@ const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& t
 
 void FontListView::clear()
 {
+    if (!lines_.empty()) {
+        announceAppendedLines();
+        notifyBeforeClear(this);
+    }
+    ++generation_;
     lines_.clear();
     annotations_.clear();
     lines_.shrink_to_fit();
@@ -217,10 +352,23 @@ void FontListView::appendLine(const std::string& text)
     line.height = estimatedHeight(line);
     totalHeight_ += line.height;
     lines_.push_back(std::move(line));
+    ++generation_;
+    // A screen reader hears of the lines appended in one go at once, after it.
+    if (QAccessible::isActive() && !unannouncedLine_) {
+        unannouncedLine_ = lines_.size() - 1;
+        QTimer::singleShot(0, this, &FontListView::announceAppendedLines);
+    }
     if (!rangeDirty_) {
         rangeDirty_ = true;
         viewport()->update();
     }
+}
+
+void FontListView::announceAppendedLines()
+{
+    if (unannouncedLine_ && *unannouncedLine_ < lines_.size())
+        notifyLinesAppended(this, *unannouncedLine_);
+    unannouncedLine_.reset();
 }
 
 std::vector<SampleView::Line> FontListView::lines() const
@@ -348,41 +496,61 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     const std::string& face = faceNames_[line.face];
 
     layout->pixelSize = pixelsFor(line.points);
+    // The line's bidirectional analysis, made once: its runs are shaped, and each
+    // wrapped row is ordered for display from it.
+    const BidiParagraph paragraph(line.text);
+    const std::vector<TextRun> runs = paragraph.logicalRuns();
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
         // A sample: that font alone.
         layout->files = {file->second};
-        layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize);
+        layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize, runs);
     } else {
         // The view's own face (names, and faces it does not know).
         layout->files = fallbackChainFor(line.text);
-        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text, layout->pixelSize);
+        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text, layout->pixelSize, runs);
     }
     if (layout->shaped.loaded) {
-        // Greedy wrap: break after the last space that fits, else before the
-        // glyph that does not; glyphs of one cluster stay together.
         const auto& glyphs = layout->shaped.glyphs;
         layout->ascent = static_cast<int>(std::ceil(layout->shaped.ascent));
         layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent)));
-        std::size_t start = 0;
-        while (start < glyphs.size() || layout->rows.empty()) {
-            std::size_t end = start;
-            const float origin = start < glyphs.size() ? glyphs[start].x : 0;
-            std::size_t lastBreak = 0;
-            while (end < glyphs.size() && (end == start || glyphs[end].x + glyphs[end].advance - origin <= width)) {
-                if (line.text[std::min<std::size_t>(glyphs[end].cluster, line.text.size() - 1)] == ' ')
-                    lastBreak = end + 1;
-                ++end;
+        // The width of any bytes of the line from one table: before[b] is the
+        // advance of every glyph whose cluster starts before byte b.
+        const std::size_t length = line.text.size();
+        std::vector<double> before(length + 1, 0.0);
+        for (const PlacedGlyph& glyph : glyphs)
+            if (glyph.cluster < length)
+                before[glyph.cluster + 1] += glyph.advance;
+        std::partial_sum(before.begin(), before.end(), before.begin());
+        const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
+            return before[std::min(end, length)] - before[std::min(begin, length)];
+        };
+        const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
+        for (const ByteRange& bytes : wrapLine(line.text, width, measure)) {
+            Layout::Row row;
+            row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
+            row.bytes = bytes;
+            row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
+            row.firstPiece = static_cast<std::uint32_t>(layout->pieces.size());
+            float x = 0;
+            if (leftToRightOnly) {
+                // Nothing to reorder: the line's runs as they come, cut to the row.
+                for (const TextRun& run : runs)
+                    if (run.end > bytes.begin && run.begin < bytes.end) {
+                        TextRun piece = run;
+                        piece.begin = std::max(run.begin, bytes.begin);
+                        piece.end = std::min(run.end, bytes.end);
+                        layout->addPieces(piece, x);
+                    }
+            } else {
+                for (const TextRun& run : paragraph.visualRuns(bytes))
+                    layout->addPieces(run, x);
             }
-            if (end < glyphs.size()) {
-                if (lastBreak > start)
-                    end = lastBreak;
-                while (end > start + 1 && glyphs[end].cluster == glyphs[end - 1].cluster)
-                    --end;
-            }
-            layout->rows.push_back({start, end, static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight});
-            if (end >= glyphs.size())
-                break;
-            start = end;
+            row.lastPiece = static_cast<std::uint32_t>(layout->pieces.size());
+            row.width = x;
+            row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
+            for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p)
+                layout->pieces[p].shift += row.left;
+            layout->rows.push_back(row);
         }
         layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
         return layout;
@@ -570,36 +738,42 @@ void FontListView::paintEvent(QPaintEvent*)
                     continue;
                 if (top >= viewHeight)
                     break;
-                const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
                 const double baseline = static_cast<double>(top + layout.ascent);
-                for (std::size_t g = row.first; g < row.last; ++g) {
-                    const PlacedGlyph& glyph = glyphs[g];
-                    const double x = glyph.x - origin;
-                    if (x > viewWidth)
-                        break;
-                    const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;
-                    if (selected)
-                        painter.fillRect(QRectF(x, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
-                    const QColor& colour = selected ? selectedText : text;
-                    const QRectF markBox(x, static_cast<double>(top), std::min<double>(glyph.advance, layout.pixelSize * 2),
-                                         layout.rowHeight);
-                    if (glyph.missing) {
-                        drawMark(markBox, glyph.missing, colour);
-                        continue;
+                for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
+                    const Layout::Piece& piece = layout.pieces[p];
+                    for (std::uint32_t g = piece.first; g < piece.last; ++g) {
+                        const PlacedGlyph& glyph = glyphs[g];
+                        const double pen = layout.penOf(g) + piece.shift;
+                        // Off the view: a right-to-left row wider than the view runs
+                        // past its left edge.
+                        if (pen > viewWidth || pen + std::min<double>(glyph.advance, layout.pixelSize * 2) < -layout.pixelSize)
+                            continue;
+                        const double x = glyph.x + piece.shift;
+                        const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;
+                        if (selected)
+                            painter.fillRect(QRectF(pen, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
+                        const QColor& colour = selected ? selectedText : text;
+                        const QRectF markBox(pen, static_cast<double>(top),
+                                             std::min<double>(glyph.advance, layout.pixelSize * 2), layout.rowHeight);
+                        if (glyph.missing) {
+                            drawMark(markBox, glyph.missing, colour);
+                            continue;
+                        }
+                        const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
+                        if (!image)
+                            continue;
+                        if (image->tooLarge) {
+                            drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
+                            continue;
+                        }
+                        if (image->image.isNull())
+                            continue;
+                        // Device pixel positions, so glyphs stay on the pixel grid at any
+                        // ratio; both offsets from shaping kept, so stacked marks stack.
+                        const double left = std::round(x * ratio) / ratio + image->offset.x() / ratio;
+                        const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
+                        painter.drawImage(QPointF(left, topEdge), image->image);
                     }
-                    const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
-                    if (!image)
-                        continue;
-                    if (image->tooLarge) {
-                        drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
-                        continue;
-                    }
-                    if (image->image.isNull())
-                        continue;
-                    // Device pixel positions, so glyphs stay on the pixel grid at any ratio.
-                    const double left = std::round((x + 0) * ratio) / ratio + image->offset.x() / ratio;
-                    const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
-                    painter.drawImage(QPointF(left, topEdge), image->image);
                 }
             }
         }
@@ -622,6 +796,7 @@ void FontListView::drawAnnotation(QPainter& painter, const Layout& layout, int p
                                   const QString& note)
 {
     double end = 0;
+    bool before = false; // drawn before a right-to-left row, on its left
     double baseline = static_cast<double>(top);
     if (layout.qt) {
         if (layout.qt->lineCount() == 0)
@@ -632,18 +807,18 @@ void FontListView::drawAnnotation(QPainter& painter, const Layout& layout, int p
     } else {
         if (layout.rows.empty())
             return;
-        const auto& glyphs = layout.shaped.glyphs;
         const auto& row = layout.rows.back();
-        if (row.last > row.first) {
-            const float origin = glyphs[row.first].x;
-            end = glyphs[row.last - 1].x + glyphs[row.last - 1].advance - origin;
-        }
+        before = row.rtl;
+        end = row.rtl ? row.left : row.left + row.width;
         baseline += static_cast<double>(row.top + layout.ascent);
     }
     const QFont font = qtFont(points);
+    const QFontMetricsF metrics(font);
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(QPointF(end + QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')), baseline), note);
+    const double x = before ? end - space - metrics.horizontalAdvance(note) : end + space;
+    painter.drawText(QPointF(x, baseline), note);
 }
 
 void FontListView::resizeEvent(QResizeEvent* event)
@@ -706,7 +881,7 @@ void FontListView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void FontListView::ensureVisible(std::size_t line)
+void FontListView::ensureLineVisible(std::size_t line)
 {
     if (line < topLine_ || (line == topLine_ && topOffset_ > 0)) {
         std::int64_t up = topOffset_;
@@ -753,9 +928,12 @@ void FontListView::selectAll()
 {
     if (lines_.empty())
         return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
     anchor_ = Position{};
     cursor_ = Position{lines_.size() - 1, lines_.back().text.size() + 1};
     viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
 }
 
 void FontListView::copy() const
@@ -769,12 +947,63 @@ void FontListView::moveCursor(Position to, bool extend)
 {
     if (lines_.empty())
         return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
     to.line = std::min(to.line, lines_.size() - 1);
     cursor_ = to;
     if (!extend)
         anchor_ = cursor_;
-    ensureVisible(cursor_.line);
+    ensureLineVisible(cursor_.line);
     viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
+}
+
+// Tells assistive technology what moved.
+void FontListView::cursorMoved(Position oldAnchor, Position oldCursor)
+{
+    if (cursor_ != oldCursor)
+        notifyCaretMoved(this);
+    const bool hadSelection = oldAnchor != oldCursor;
+    const bool hasSelection = anchor_ != cursor_;
+    if ((hadSelection || hasSelection) && (anchor_ != oldAnchor || cursor_ != oldCursor))
+        notifySelectionChanged(this);
+}
+
+void FontListView::setSelection(TextPosition anchor, TextPosition caret)
+{
+    if (lines_.empty())
+        return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    anchor_ = {std::min(anchor.line, lines_.size() - 1), anchor.byte};
+    cursor_ = {std::min(caret.line, lines_.size() - 1), caret.byte};
+    viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
+}
+
+// Laying a line out only fills the layout cache (and measures the line, as
+// painting would): what the view shows does not change, so the accessible
+// queries may do it.
+QRect FontListView::characterRect(TextPosition position) const
+{
+    const QRect inViewport = const_cast<FontListView*>(this)->rectOf(position, true);
+    if (inViewport.isEmpty() || !viewport()->rect().intersects(inViewport))
+        return {};
+    return inViewport.translated(viewport()->pos());
+}
+
+std::optional<TextPosition> FontListView::positionAt(QPoint point) const
+{
+    const QPoint inViewport = point - viewport()->pos();
+    if (lines_.empty() || !viewport()->rect().contains(inViewport))
+        return std::nullopt;
+    return const_cast<FontListView*>(this)->hitTest(inViewport);
+}
+
+void FontListView::ensureVisible(TextPosition position)
+{
+    if (position.line < lines_.size())
+        ensureLineVisible(position.line);
 }
 
 void FontListView::keyPressEvent(QKeyEvent* event)
@@ -847,6 +1076,11 @@ std::int64_t FontListView::lineAt(const QPoint& point)
 
 QRect FontListView::positionRect(TextPosition position)
 {
+    return rectOf(position, false);
+}
+
+QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
+{
     if (position.line >= lines_.size() || position.line < topLine_)
         return {};
     std::int64_t y = -topOffset_;
@@ -857,21 +1091,23 @@ QRect FontListView::positionRect(TextPosition position)
     }
     const Layout& layout = layoutOf(position.line);
     if (layout.qt) {
+        const QString& text = layout.qtText;
         const int at = qtPosition(lines_[position.line].text, position.byte);
         const QTextLine row = layout.qt->lineForTextPosition(at);
         if (!row.isValid())
             return QRect(0, static_cast<int>(y), 1, static_cast<int>(std::min<std::int64_t>(layout.height, INT32_MAX)));
-        return QRect(static_cast<int>(row.cursorToX(at)), static_cast<int>(y + row.y()), 1, static_cast<int>(row.height()));
+        const double x = row.cursorToX(at);
+        const double width = wholeCharacter && at < text.size() ? std::abs(row.cursorToX(at + 1) - x) : 1;
+        const double left = wholeCharacter ? std::min(x, row.cursorToX(at + 1)) : x;
+        // As tall as the row is laid out: within the bound every row keeps to.
+        const double height = std::min(row.height(), std::ceil(layout.pixelSize * FontFiles::MaxLineHeight));
+        return QRectF(left, static_cast<double>(y) + row.y(), std::max(1.0, width), height).toAlignedRect();
     }
-    const auto& glyphs = layout.shaped.glyphs;
-    for (const auto& row : layout.rows) {
-        const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
-        for (std::size_t g = row.first; g < row.last; ++g)
-            if (glyphs[g].cluster >= position.byte || (g + 1 == row.last && &row == &layout.rows.back()))
-                return QRectF(glyphs[g].x - origin + (glyphs[g].cluster >= position.byte ? 0 : glyphs[g].advance),
-                              static_cast<double>(y + row.top), 1, layout.rowHeight).toAlignedRect();
-    }
-    return QRect(0, static_cast<int>(y), 1, layout.rowHeight);
+    const Layout::Row& row = layout.rowOf(position.byte);
+    const Layout::Box box = layout.boxOf(row, position.byte);
+    const double x = wholeCharacter || !box.rtl ? box.left : box.left + box.width;
+    const double width = wholeCharacter ? std::max(1.0, box.width) : 1.0;
+    return QRectF(x, static_cast<double>(y + row.top), width, layout.rowHeight).toAlignedRect();
 }
 
 FontListView::Position FontListView::hitTest(const QPoint& point)
@@ -895,15 +1131,10 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
                 }
                 return {i, 0};
             }
-            const auto& glyphs = layout.shaped.glyphs;
             for (const auto& row : layout.rows) {
                 if (localY >= row.top + layout.rowHeight && &row != &layout.rows.back())
                     continue;
-                const float origin = row.first < glyphs.size() ? glyphs[row.first].x : 0;
-                for (std::size_t g = row.first; g < row.last; ++g)
-                    if (point.x() < glyphs[g].x - origin + glyphs[g].advance / 2)
-                        return {i, glyphs[g].cluster};
-                return {i, row.last < glyphs.size() ? glyphs[row.last].cluster : text.size()};
+                return {i, std::min(layout.byteAt(row, point.x()), text.size())};
             }
             return {i, 0};
         }

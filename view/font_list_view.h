@@ -9,10 +9,15 @@
 // font's fontconfig settings. Read-only, word-wrapped at the view's width,
 // scrolled by pixels (heights of lines not yet laid out are estimated and
 // corrected as they are laid out); text can be selected with the mouse or Shift
-// and the movement keys, and copied as plain text.
+// and the movement keys, and copied as plain text. Each line is split into runs
+// by direction and script, shaped run by run, wrapped at the line-break
+// opportunities of Unicode and drawn row by row in display order. Assistive
+// technology reads the lines, the selection and the caret through
+// AccessibleTextSource.
 #include "font_files.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
+#include "view/accessible/text_source.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -21,7 +26,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +39,7 @@ namespace glyphane::view {
 
 using platform::InterfaceFont;
 
-class FontListView : public QAbstractScrollArea, public SampleView {
+class FontListView : public QAbstractScrollArea, public SampleView, public AccessibleTextSource {
     Q_OBJECT
 public:
     explicit FontListView(QWidget* parent = nullptr);
@@ -80,13 +87,9 @@ public:
     // viewport (or -1 below the last line), the line count, a line's text, and
     // where a (line, byte) position is drawn, in viewport coordinates.
     std::int64_t lineAt(const QPoint& viewportPoint);
-    std::size_t lineCount() const { return lines_.size(); }
-    const std::string& lineText(std::size_t line) const { return lines_[line].text; }
-    struct TextPosition {
-        std::size_t line = 0;
-        std::size_t byte = 0;
-        auto operator<=>(const TextPosition&) const = default;
-    };
+    std::size_t lineCount() const override { return lines_.size(); }
+    std::string_view lineText(std::size_t line) const override { return lines_[line].text; }
+    using TextPosition = view::TextPosition;
     TextPosition cursorPosition() const { return cursor_; }
     std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
     QRect positionRect(TextPosition position);
@@ -96,6 +99,15 @@ public:
     void copy() const;
 
     const FontFiles& fontFiles() const { return *fonts_; }
+
+    // AccessibleTextSource: positions in the widget's own coordinates.
+    std::uint64_t textGeneration() const override { return generation_; }
+    TextPosition selectionAnchor() const override { return anchor_; }
+    TextPosition caretPosition() const override { return cursor_; }
+    void setSelection(TextPosition anchor, TextPosition caret) override;
+    QRect characterRect(TextPosition position) const override;
+    std::optional<TextPosition> positionAt(QPoint point) const override;
+    void ensureVisible(TextPosition position) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -132,10 +144,15 @@ private:
     void syncScrollBar();
     void scrollToPixel(std::int64_t pixel);
     void keepBottomFilled();
-    void ensureVisible(std::size_t line);
+    void ensureLineVisible(std::size_t line);
     void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
     Position hitTest(const QPoint& point);
+    // Where a position is drawn, in viewport coordinates: a caret's width, or the
+    // width of the character there.
+    QRect rectOf(TextPosition position, bool wholeCharacter);
     void moveCursor(Position to, bool extend);
+    void cursorMoved(Position oldAnchor, Position oldCursor);
+    void announceAppendedLines();
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
@@ -185,6 +202,11 @@ private:
 
     Position anchor_;
     Position cursor_;
+
+    // Bumped whenever lines are added or removed, for assistive technology.
+    std::uint64_t generation_ = 0;
+    // The first line appended since assistive technology was last told, if any.
+    std::optional<std::size_t> unannouncedLine_;
 };
 
 } // namespace glyphane::view
