@@ -772,6 +772,10 @@ void FontListView::paintEvent(QPaintEvent*)
                         // ratio; both offsets from shaping kept, so stacked marks stack.
                         const double left = std::round(x * ratio) / ratio + image->offset.x() / ratio;
                         const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
+                        // A font's offsets can put a glyph anywhere: what cannot show is not drawn.
+                        if (!QRectF(QPointF(left, topEdge), image->image.deviceIndependentSize())
+                                 .intersects(QRectF(0, 0, viewWidth, static_cast<double>(viewHeight))))
+                            continue;
                         painter.drawImage(QPointF(left, topEdge), image->image);
                     }
                 }
