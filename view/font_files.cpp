@@ -579,6 +579,12 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
                 auto* dst = reinterpret_cast<QRgb*>(image.image.scanLine(row));
                 const int sourceRow = bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ? row * 3 : row;
                 const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * bitmap.pitch;
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                    // Nearly every glyph: a row through the table, with no choice per pixel.
+                    for (int col = 0; col < width; ++col)
+                        dst[col] = tint[src[col]];
+                    continue;
+                }
                 for (int col = 0; col < width; ++col) {
                     switch (bitmap.pixel_mode) {
                     case FT_PIXEL_MODE_MONO:
