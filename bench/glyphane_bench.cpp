@@ -141,8 +141,6 @@ int finding(const QString& sample)
     auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
     if (!box || !view || !findBox || !findCommand || !coveredOnly || !status)
         return 1;
-    // The same families the window reads at start-up, for the marks pass below.
-    const glyphane::platform::FontFinder finder(glyphane::platform::installedFontFamilies());
     box->setText(sample);
 
     // Enter: the list with its marks, until the first screen is painted.
@@ -150,27 +148,10 @@ int finding(const QString& sample)
     if (status->simpleText() != QStringLiteral("出力完了"))
         return 1;
     const long listedRssKb = peakRssKb();
-    const std::vector<std::string> listed = window.listedEntries();
+    const std::size_t entries = window.listedEntries().size();
     std::size_t marked = 0;
-    for (std::size_t k = 0; k < listed.size(); ++k)
+    for (std::size_t k = 0; k < entries; ++k)
         marked += view->lineAnnotation(k * glyphane::LinesPerEntry).empty() ? 0 : 1;
-
-    // The marks pass alone, as the window runs it after each list: the sample's
-    // counted characters, each entry's missing count from fontconfig's character
-    // sets, the note on its name line; then the first screen painted with them.
-    const auto sampleText = glyphane::platform::toStdString(sample);
-    std::vector<double> marksPasses;
-    for (int pass = 0; pass < 3; ++pass)
-        marksPasses.push_back(timedUntilPainted(view, [&] {
-            const std::vector<char32_t> counted = glyphane::countedCharacters(sampleText);
-            for (std::size_t k = 0; k < listed.size(); ++k)
-                if (const auto missing = finder.missing(listed[k], counted); missing && *missing > 0)
-                    view->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
-        }));
-    // The first screen painted alone, to tell the pass from the paint.
-    std::vector<double> paints;
-    for (int pass = 0; pass < 3; ++pass)
-        paints.push_back(timedUntilPainted(view, [] {}));
 
     // The whole list page by page, with the marks drawn on every name line.
     view->setFocus();
@@ -213,17 +194,38 @@ int finding(const QString& sample)
         covered = window.listedEntries().size();
         switchesOff.push_back(timedUntilPainted(view, [&] { coveredOnly->trigger(); }));
     }
-    if (window.listedEntries().size() != listed.size())
+    if (window.listedEntries().size() != entries)
         return 1;
-
     const long rssKb = peakRssKb();
+
+    // Last, so that the bench's own finder is not in the window's peak memory:
+    // the marks pass alone, as the window runs it after each list: the sample's
+    // counted characters, each entry's missing count from fontconfig's character
+    // sets, the note on its name line; then the first screen painted with them.
+    const auto sampleText = glyphane::platform::toStdString(sample);
+    // The same families the window reads at start-up.
+    const glyphane::platform::FontFinder finder(glyphane::platform::installedFontFamilies());
+    const std::vector<std::string>& listed = window.listedEntries();
+    std::vector<double> marksPasses;
+    for (int pass = 0; pass < 3; ++pass)
+        marksPasses.push_back(timedUntilPainted(view, [&] {
+            const std::vector<char32_t> counted = glyphane::countedCharacters(sampleText);
+            for (std::size_t k = 0; k < listed.size(); ++k)
+                if (const auto missing = finder.missing(listed[k], counted); missing && *missing > 0)
+                    view->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+        }));
+    // The first screen painted alone, to tell the pass from the paint.
+    std::vector<double> paints;
+    for (int pass = 0; pass < 3; ++pass)
+        paints.push_back(timedUntilPainted(view, [] {}));
+
     const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
     std::printf("{\"fonts\": %zu, \"entries\": %zu, \"marked\": %zu, \"list_ms\": %.3f, "
                 "\"marks_ms\": %.3f, \"marks_worst_ms\": %.3f, \"paint_ms\": %.3f, \"scroll_ms\": %.3f, "
                 "\"tooltips\": %d, \"found_by_name\": %zu, \"keystroke_ms\": %.3f, \"keystroke_worst_ms\": %.3f, "
                 "\"escape_ms\": %.3f, \"covered\": %zu, \"coverage_on_worst_ms\": %.3f, "
                 "\"coverage_off_worst_ms\": %.3f, \"rss_listed_kb\": %ld, \"rss_scrolled_kb\": %ld, \"rss_kb\": %ld}\n",
-                window.fontList().count(), listed.size(), marked, listMs, median(marksPasses), worst(marksPasses),
+                window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
                 median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
                 covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
     return 0;

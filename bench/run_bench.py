@@ -33,9 +33,11 @@ min and max:
                   coverage switch   the coverage filter turned on (a short list)
                                     and off (the whole list again), 3 times each,
                                     until the first screen is painted
-                  peak RSS          after all of the above, the whole list
-                                    scrolled page by page with its marks and the
-                                    tooltips of the first screen read
+                  peak RSS          with the list and its marks, the whole list
+                                    scrolled page by page, the tooltips of the
+                                    first screen read, and both filters used;
+                                    taken before the marks pass is timed, which
+                                    needs a font finder of the bench's own
                 Targets take the worst figure of all runs.
 
 It writes results.md, results.json and plot.png into --out.
