@@ -5,13 +5,21 @@
 //   glyphane_bench session SAMPLE Enter until the list is done and the first
 //                                 screen painted; the whole list page by page;
 //                                 peak memory; the export of the whole list
+//   glyphane_bench finding SAMPLE the finding commands on a listed sample: the
+//                                 missing-character marks of the whole list,
+//                                 keystrokes in the name filter, switching the
+//                                 coverage filter, tooltips; peak memory
 #include "forms/mainUnit/mainUnit.h"
+#include "listing/coverage.h"
 #include "listing/html_document.h"
 #include "listing/sample_text.h"
 #include "platform/files.h"
+#include "platform/font_families.h"
+#include "platform/font_finder.h"
 #include "view/font_list_view.h"
 #include "platform/text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -23,9 +31,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +103,131 @@ int session(const QString& sample)
     std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"scroll_ms\": %.3f, \"worst_step_ms\": %.3f, "
                 "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f}\n",
                 window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs);
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// One action or keystroke until the list it changes has its first screen painted.
+template <typename Action>
+double timedUntilPainted(glyphane::view::FontListView* view, Action action)
+{
+    const auto start = Clock::now();
+    action();
+    view->viewport()->repaint();
+    return msSince(start);
+}
+
+// The finding commands on a listed sample, in a window of the standard size.
+int finding(const QString& sample)
+{
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    auto* box = window.findChild<QLineEdit*>("SmplEbx");
+    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    auto* findBox = window.findChild<QLineEdit*>("FindEbx");
+    auto* findCommand = window.findChild<QAction*>("FindMnu");
+    auto* coveredOnly = window.findChild<QAction*>("CoveredOnlyMnu");
+    auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
+    if (!box || !view || !findBox || !findCommand || !coveredOnly || !status)
+        return 1;
+    box->setText(sample);
+
+    // Enter: the list with its marks, until the first screen is painted.
+    const double listMs = timedUntilPainted(view, [&] { QTest::keyClick(box, Qt::Key_Return); });
+    if (status->simpleText() != QStringLiteral("出力完了"))
+        return 1;
+    const long listedRssKb = peakRssKb();
+    const std::size_t entries = window.listedEntries().size();
+    std::size_t marked = 0;
+    for (std::size_t k = 0; k < entries; ++k)
+        marked += view->lineAnnotation(k * glyphane::LinesPerEntry).empty() ? 0 : 1;
+
+    // The whole list page by page, with the marks drawn on every name line.
+    view->setFocus();
+    double scrollMs = 0;
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        scrollMs += timedUntilPainted(view, [&] { QTest::keyClick(view, Qt::Key_PageDown); });
+    }
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    view->viewport()->repaint();
+    const long scrolledRssKb = peakRssKb();
+
+    // Tooltips of the name lines on the first screen (each reads its font's name
+    // table once).
+    int toolTips = 0;
+    for (int y = 1; y < view->viewport()->height(); y += 4)
+        toolTips += window.entryToolTip(QPoint(10, y)).isEmpty() ? 0 : 1;
+
+    // The name filter: Ctrl+F, then a name typed key by key and partly taken back.
+    findCommand->trigger();
+    QApplication::processEvents(); // the find bar takes its place below the view
+    view->viewport()->repaint();
+    std::vector<double> keystrokes;
+    for (const char key : std::string("synthetic 0001"))
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
+    const std::size_t foundByName = window.listedEntries().size();
+    for (int k = 0; k < 4; ++k)
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    // Esc hides the bar and lifts the filter: the whole list again.
+    const double escapeMs = timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Escape); });
+    QApplication::processEvents();
+    view->viewport()->repaint();
+
+    // The coverage filter switched on (a short list) and off (the whole list).
+    std::vector<double> switchesOn;
+    std::vector<double> switchesOff;
+    std::size_t covered = 0;
+    for (int k = 0; k < 3; ++k) {
+        switchesOn.push_back(timedUntilPainted(view, [&] { coveredOnly->trigger(); }));
+        covered = window.listedEntries().size();
+        switchesOff.push_back(timedUntilPainted(view, [&] { coveredOnly->trigger(); }));
+    }
+    if (window.listedEntries().size() != entries)
+        return 1;
+    const long rssKb = peakRssKb();
+
+    // Last, so that the bench's own finder is not in the window's peak memory:
+    // the marks pass alone, as the window runs it after each list: the sample's
+    // counted characters, each entry's missing count from fontconfig's character
+    // sets, the note on its name line; then the first screen painted with them.
+    const auto sampleText = glyphane::platform::toStdString(sample);
+    // The same families the window reads at start-up.
+    const glyphane::platform::FontFinder finder(glyphane::platform::installedFontFamilies());
+    const std::vector<std::string>& listed = window.listedEntries();
+    std::vector<double> marksPasses;
+    for (int pass = 0; pass < 3; ++pass)
+        marksPasses.push_back(timedUntilPainted(view, [&] {
+            const std::vector<char32_t> counted = glyphane::countedCharacters(sampleText);
+            for (std::size_t k = 0; k < listed.size(); ++k)
+                if (const auto missing = finder.missing(listed[k], counted); missing && *missing > 0)
+                    view->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+        }));
+    // The first screen painted alone, to tell the pass from the paint.
+    std::vector<double> paints;
+    for (int pass = 0; pass < 3; ++pass)
+        paints.push_back(timedUntilPainted(view, [] {}));
+
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"fonts\": %zu, \"entries\": %zu, \"marked\": %zu, \"list_ms\": %.3f, "
+                "\"marks_ms\": %.3f, \"marks_worst_ms\": %.3f, \"paint_ms\": %.3f, \"scroll_ms\": %.3f, "
+                "\"tooltips\": %d, \"found_by_name\": %zu, \"keystroke_ms\": %.3f, \"keystroke_worst_ms\": %.3f, "
+                "\"escape_ms\": %.3f, \"covered\": %zu, \"coverage_on_worst_ms\": %.3f, "
+                "\"coverage_off_worst_ms\": %.3f, \"rss_listed_kb\": %ld, \"rss_scrolled_kb\": %ld, \"rss_kb\": %ld}\n",
+                window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
+                median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
+                covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
     return 0;
 }
 
@@ -222,13 +357,15 @@ int main(int argc, char** argv)
     }
     if (mode == "session" && argc > 2)
         return session(QString::fromUtf8(argv[2]));
+    if (mode == "finding" && argc > 2)
+        return finding(QString::fromUtf8(argv[2]));
     if (mode == "big-window" && argc > 2)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
         return wheelScroll(QString::fromUtf8(argv[2]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | big-window SAMPLE | "
-                         "wheel SAMPLE | many-blocks\n");
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | "
+                         "big-window SAMPLE | wheel SAMPLE | many-blocks\n");
     return 2;
 }

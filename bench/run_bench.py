@@ -14,6 +14,31 @@ min and max:
   export        the HTML document of the whole list written to disk
   floor         FreeType + HarfBuzz alone: open each face and shape the sample
                 (and, for scrolling, rasterise every glyph)
+  finding       with a 20-character mixed sample (FIND_SAMPLE), whose Japanese
+                and accented letters the synthetic fonts lack, so that every
+                synthetic family's name line gets a missing-character mark:
+                  list with marks   Enter until the first screen is painted,
+                                    the marks pass included
+                  marks             the marks pass alone, timed in the same
+                                    window right after the list: the window's
+                                    own steps (the sample's counted characters,
+                                    each entry's missing count from
+                                    fontconfig's character sets, the note on its
+                                    name line) and the first screen repainted
+                                    with the notes. This is what the list costs
+                                    beyond the list without marks.
+                  keystroke         each key of "synthetic 0001" typed into the
+                                    name filter, and 4 Backspaces, until the
+                                    filtered list's first screen is painted
+                  coverage switch   the coverage filter turned on (a short list)
+                                    and off (the whole list again), 3 times each,
+                                    until the first screen is painted
+                  peak RSS          with the list and its marks, the whole list
+                                    scrolled page by page, the tooltips of the
+                                    first screen read, and both filters used;
+                                    taken before the marks pass is timed, which
+                                    needs a font finder of the bench's own
+                Targets take the worst figure of all runs.
 
 It writes results.md, results.json and plot.png into --out.
 """
@@ -28,6 +53,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 SAMPLE = "Glyphane かなカナ 漢字 0123"
+FIND_SAMPLE = "Aa漢字かなカナ0123 Éé!?あア亜"  # 20 characters, Latin and Japanese
 IPA_DIR = "/usr/share/fonts/opentype/ipafont-gothic"
 
 
@@ -80,12 +106,14 @@ def summary(values):
 
 def measure(build, name, runs):
     env = font_set(build, name)
+    load_before = os.getloadavg()[0]
     program_dir = os.path.join(build, "program")
     bench = os.path.join(program_dir, "glyphane_bench")
     floor = os.path.join(build, "bench", "glyphane_floor")
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
                                "floor", "floor_raster", "floor_raster_stream", "big1_worst", "big2_worst",
-                               "wheel_worst", "many_blocks")}
+                               "wheel_worst", "many_blocks", "find_list", "marks", "marks_worst",
+                               "keystroke_worst", "coverage_worst", "find_rss_mb")}
     env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
     for _ in range(runs):
@@ -106,9 +134,18 @@ def measure(build, name, runs):
         samples["big2_worst"].append(json_of([bench, "big-window", SAMPLE], env2)["worst_frame_ms"])
         samples["wheel_worst"].append(json_of([bench, "wheel", SAMPLE], env)["worst_frame_ms"])
         samples["many_blocks"].append(json_of([bench, "many-blocks"], env)["first_screen_ms"])
+        finding = json_of([bench, "finding", FIND_SAMPLE], env)
+        samples["find_list"].append(finding["list_ms"])
+        samples["marks"].append(finding["marks_ms"])
+        samples["marks_worst"].append(finding["marks_worst_ms"])
+        samples["keystroke_worst"].append(finding["keystroke_worst_ms"])
+        samples["coverage_worst"].append(max(finding["coverage_on_worst_ms"], finding["coverage_off_worst_ms"]))
+        samples["find_rss_mb"].append(finding["rss_kb"] / 1024)
     result = {k: summary(v) for k, v in samples.items()}
     result["set"] = name
     result["fonts"] = fonts
+    # Another build on the machine slows every figure: the load is part of the result.
+    result["load"] = [load_before, os.getloadavg()[0]]
     med = {k: v["median"] for k, v in result.items() if isinstance(v, dict)}
     result["ratios"] = {
         "list_to_floor": med["list"] / med["floor"],
@@ -127,6 +164,8 @@ def write_markdown(results, path, runs):
     lines = []
     lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
                  "measured in the same run." % runs)
+    lines.append("Load average (1 minute) before and after each set, on %d cores: %s." % (
+        os.cpu_count(), ", ".join("%s %.2f → %.2f" % (r["set"], r["load"][0], r["load"][1]) for r in results)))
     lines.append("")
     lines.append("| set | catalogue | start-up | empty window + 3×fc-list | list | floor | list ÷ floor | "
                  "scroll | worst step | floor + raster | scroll ÷ floor | peak RSS | export |")
@@ -145,6 +184,16 @@ def write_markdown(results, path, runs):
         lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
             r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]), fmt(r["big1_worst"]),
             fmt(r["big2_worst"]), fmt(r["wheel_worst"]), fmt(r["many_blocks"])))
+    lines.append("")
+    lines.append("With the 20-character mixed sample \"%s\":" % FIND_SAMPLE)
+    lines.append("")
+    lines.append("| set | list with marks | marks pass | marks pass, worst | keystroke in the name filter, worst | "
+                 "coverage filter switched, worst | peak RSS, all in use |")
+    lines.append("|---|---|---|---|---|---|---|")
+    for r in results:
+        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            r["set"], fmt(r["find_list"]), fmt(r["marks"]), fmt(r["marks_worst"]), fmt(r["keystroke_worst"]),
+            fmt(r["coverage_worst"]), fmt(r["find_rss_mb"])))
     by_set = {r["set"]: r for r in results}
     targets = []
     if "3000" in by_set:
@@ -172,6 +221,14 @@ def write_markdown(results, path, runs):
             targets.append((name, "%.1f ms" % r[key]["max"], r[key]["max"] <= 16))
         targets.append(("first screen with 200 blocks ≤ 100 ms (10,000)", "%.1f ms" % r["many_blocks"]["max"],
                         r["many_blocks"]["max"] <= 100))
+        targets.append(("coverage marks ≤ 30 ms beyond the list without them (10,000)",
+                        "%.1f ms" % r["marks_worst"]["max"], r["marks_worst"]["max"] <= 30))
+        targets.append(("keystroke in the name filter to first screen ≤ 50 ms (10,000)",
+                        "%.1f ms" % r["keystroke_worst"]["max"], r["keystroke_worst"]["max"] <= 50))
+        targets.append(("coverage filter switched to first screen ≤ 50 ms (10,000)",
+                        "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
+        targets.append(("peak RSS with marks, filters and tooltips ≤ 90 MB (10,000)",
+                        "%.1f MB" % r["find_rss_mb"]["max"], r["find_rss_mb"]["max"] <= 90))
     if targets:
         lines.append("")
         lines.append("| target | measured | met |")

@@ -258,9 +258,44 @@ void boundMetrics(ShapedText& out, double pixelSize)
 
 std::size_t FontFiles::GlyphKeyHash::operator()(const GlyphKey& k) const
 {
-    return std::hash<std::string>()(k.face)
-        ^ (std::hash<std::uint64_t>()((std::uint64_t(k.glyph) << 32) | unsigned(k.size64)) * 31)
-        ^ (std::hash<std::uint32_t>()(k.colour) * 131);
+    // Two 64-bit halves mixed by multiplication, so that neighbouring glyph ids
+    // of neighbouring faces spread over the buckets.
+    const std::uint64_t a = (std::uint64_t(k.face) << 32) | k.glyph;
+    const std::uint64_t b = (std::uint64_t(unsigned(k.size64)) << 32) | k.colour;
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+}
+
+namespace {
+// What a cached glyph costs: its pixels, and its list and index nodes.
+std::size_t glyphEntryBytes(const GlyphImage& image)
+{
+    return static_cast<std::size_t>(image.image.sizeInBytes()) + sizeof(GlyphImage) + 64;
+}
+} // namespace
+
+std::uint32_t FontFiles::glyphFaceId(const FontFile& font)
+{
+    if (font.faceIndex == lastGlyphFaceIndex_ && font.path == lastGlyphPath_)
+        return lastGlyphFaceId_;
+    const auto next = static_cast<std::uint32_t>(glyphFaceIds_.size());
+    lastGlyphFaceId_ = glyphFaceIds_.try_emplace(faceKey(font), next).first->second;
+    lastGlyphPath_ = font.path;
+    lastGlyphFaceIndex_ = font.faceIndex;
+    return lastGlyphFaceId_;
+}
+
+const std::array<QRgb, 256>& FontFiles::tintFor(QColor colour)
+{
+    if (!tintMade_ || colour.rgba() != tintColour_) {
+        const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
+        for (int a = 0; a < 256; ++a)
+            tint_[static_cast<std::size_t>(a)] = qPremultiply(qRgba(red, green, blue, a * alpha / 255));
+        tintColour_ = colour.rgba();
+        tintMade_ = true;
+    }
+    return tint_;
 }
 
 FontFiles::FontFiles(FcConfig* config) : library_(std::make_unique<Library>()), config_(config) {}
@@ -347,9 +382,12 @@ FontFiles::Face* FontFiles::open(const FontFile& font)
 
 void FontFiles::dropGlyphsOf(const std::string& key)
 {
+    const auto id = glyphFaceIds_.find(key);
+    if (id == glyphFaceIds_.end())
+        return; // no glyph of it was ever made
     for (auto it = glyphs_.begin(); it != glyphs_.end();) {
-        if (it->first.face == key) {
-            glyphBytes_ -= static_cast<std::size_t>(it->second.image.sizeInBytes()) + sizeof(GlyphImage) + it->first.face.size() + 64;
+        if (it->first.face == id->second) {
+            glyphBytes_ -= glyphEntryBytes(it->second);
             glyphIndex_.erase(it->first);
             it = glyphs_.erase(it);
         } else {
@@ -533,7 +571,7 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const double devicePixels = pixelSize * ratio;
-    GlyphKey key{faceKey(font), glyphId, toSize64(devicePixels), colour.rgba()};
+    const GlyphKey key{glyphFaceId(font), glyphId, toSize64(devicePixels), colour.rgba()};
     if (auto it = glyphIndex_.find(key); it != glyphIndex_.end()) {
         glyphs_.splice(glyphs_.begin(), glyphs_, it->second);
         return &glyphs_.front().second;
@@ -575,15 +613,18 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
         if (width > 0 && height > 0) {
             image.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
             const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
-            // Coverage to premultiplied text colour, worked out once per glyph.
-            std::array<QRgb, 256> tint;
-            for (int a = 0; a < 256; ++a)
-                tint[static_cast<std::size_t>(a)] = qPremultiply(qRgba(red, green, blue, a * alpha / 255));
+            const std::array<QRgb, 256>& tint = tintFor(colour);
             auto tinted = [&](int a) { return tint[static_cast<std::size_t>(a)]; };
             for (int row = 0; row < height; ++row) {
                 auto* dst = reinterpret_cast<QRgb*>(image.image.scanLine(row));
                 const int sourceRow = bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ? row * 3 : row;
                 const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * bitmap.pitch;
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                    // Nearly every glyph: a row through the table, with no choice per pixel.
+                    for (int col = 0; col < width; ++col)
+                        dst[col] = tint[src[col]];
+                    continue;
+                }
                 for (int col = 0; col < width; ++col) {
                     switch (bitmap.pixel_mode) {
                     case FT_PIXEL_MODE_MONO:
@@ -628,10 +669,10 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
     }
     const std::size_t imageBytes = static_cast<std::size_t>(image.image.sizeInBytes());
     largestGlyphBytes_ = std::max(largestGlyphBytes_, imageBytes);
-    const std::size_t bytes = imageBytes + sizeof(GlyphImage) + key.face.size() + 64;
+    const std::size_t bytes = glyphEntryBytes(image);
     while (!glyphs_.empty() && glyphBytes_ + bytes > MaxGlyphBytes) {
         const auto& last = glyphs_.back();
-        glyphBytes_ -= static_cast<std::size_t>(last.second.image.sizeInBytes()) + sizeof(GlyphImage) + last.first.face.size() + 64;
+        glyphBytes_ -= glyphEntryBytes(last.second);
         glyphIndex_.erase(last.first);
         glyphs_.pop_back();
     }

@@ -17,6 +17,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -139,6 +140,8 @@ private:
     Face* open(const FontFile& font);
     Face* face(const FontFile& font, double pixelSize);
     void dropGlyphsOf(const std::string& faceKey);
+    std::uint32_t glyphFaceId(const FontFile& font);
+    const std::array<QRgb, 256>& tintFor(QColor colour);
 
     struct Library;
     std::unique_ptr<Library> library_;
@@ -148,8 +151,22 @@ private:
     FaceList faces_; // most recently used first
     std::unordered_map<std::string, FaceList::iterator> faceIndex_;
 
+    // Glyphs are keyed by a number for each face file, given on its first glyph,
+    // so that a look-up builds and hashes no string; the last face asked for is
+    // remembered, as a line asks for many glyphs of one face in a row.
+    std::unordered_map<std::string, std::uint32_t> glyphFaceIds_; // by face key
+    std::string lastGlyphPath_;
+    int lastGlyphFaceIndex_ = -1;
+    std::uint32_t lastGlyphFaceId_ = 0;
+
+    // Coverage to premultiplied colour for the last colour asked for: the view
+    // draws nearly every glyph in one colour.
+    std::array<QRgb, 256> tint_{};
+    QRgb tintColour_ = 0;
+    bool tintMade_ = false;
+
     struct GlyphKey {
-        std::string face;
+        std::uint32_t face; // glyphFaceId
         std::uint32_t glyph;
         int size64; // device pixels, 1/64
         QRgb colour;
