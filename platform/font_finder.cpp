@@ -43,6 +43,11 @@ const std::vector<std::string>& FontFinder::foldedNames(const std::string& name)
     return foldedNames_.emplace(name, std::vector<std::string>{foldForMatching(name)}).first->second;
 }
 
+void FontFinder::prepareNameSearch()
+{
+    foldedNames(DefaultFaceName);
+}
+
 EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, const std::string& query)
 {
     if (!coveredOnly && query.empty())
@@ -52,7 +57,7 @@ EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, cons
         counted = countedCharacters(sample);
     const std::string foldedQuery = foldForMatching(query);
     if (!query.empty())
-        foldedNames(DefaultFaceName); // folds every name once, before the list walks them
+        prepareNameSearch(); // every name folded once, before the list walks them
     return [this, coveredOnly, counted = std::move(counted), foldedQuery](const std::string& name) {
         if (coveredOnly && name != DefaultFaceName && missing(name, counted).value_or(0) != 0)
             return false;

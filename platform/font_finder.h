@@ -32,6 +32,10 @@ public:
     // is found by its own name.
     EntryFilter filter(bool coveredOnly, const std::string& sample, const std::string& query);
 
+    // Folds every family's names for matching, ahead of the first keystroke of a
+    // search; later searches reuse them.
+    void prepareNameSearch();
+
     // The tooltip of a family's name line; empty for a name that is no family.
     std::string detailsText(const std::string& name);
 

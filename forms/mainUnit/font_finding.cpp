@@ -90,6 +90,8 @@ void TmainFrm::CoveredOnlyMnuClick()
 
 void TmainFrm::FindMnuClick()
 {
+    // Names are folded for matching while the user starts typing, not on the first key.
+    finder_->prepareNameSearch();
     const bool wasHidden = ui->FindBar->isHidden();
     ui->FindBar->show();
     ui->FindEbx->setFocus();
