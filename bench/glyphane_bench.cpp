@@ -53,17 +53,36 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// The main window at a size, shown, with the sample in its box and its view
+// found; `ready` is false when it could not be shown.
+struct ShownWindow {
+    TmainFrm window;
+    QLineEdit* box = nullptr;
+    glyphane::view::FontListView* view = nullptr;
+    bool ready = false;
+
+    ShownWindow(QSize size, const QString& sample)
+    {
+        window.resize(size);
+        window.show();
+        ready = QTest::qWaitForWindowExposed(&window);
+        box = window.findChild<QLineEdit*>("SmplEbx");
+        view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+        ready = ready && box && view;
+        if (box)
+            box->setText(sample);
+    }
+};
+
 int session(const QString& sample)
 {
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
         return 1;
-    auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    TmainFrm& window = shown.window;
+    QLineEdit* box = shown.box;
+    glyphane::view::FontListView* view = shown.view;
     auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
-    box->setText(sample);
 
     auto start = Clock::now();
     QTest::keyClick(box, Qt::Key_Return);
@@ -128,20 +147,18 @@ double timedUntilPainted(glyphane::view::FontListView* view, Action action)
 // The finding commands on a listed sample, in a window of the standard size.
 int finding(const QString& sample)
 {
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
         return 1;
-    auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
+    TmainFrm& window = shown.window;
+    QLineEdit* box = shown.box;
+    glyphane::view::FontListView* view = shown.view;
     auto* findBox = window.findChild<QLineEdit*>("FindEbx");
     auto* findCommand = window.findChild<QAction*>("FindMnu");
     auto* coveredOnly = window.findChild<QAction*>("CoveredOnlyMnu");
     auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
     if (!box || !view || !findBox || !findCommand || !coveredOnly || !status)
         return 1;
-    box->setText(sample);
 
     // Enter: the list with its marks, until the first screen is painted.
     const double listMs = timedUntilPainted(view, [&] { QTest::keyClick(box, Qt::Key_Return); });
@@ -235,14 +252,12 @@ int finding(const QString& sample)
 // comes from QT_SCALE_FACTOR. Prints the worst frame.
 int bigWindowScroll(const QString& sample)
 {
-    TmainFrm window;
-    window.resize(1920, 1080);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    ShownWindow shown(QSize(1920, 1080), sample);
+    if (!shown.ready)
         return 1;
-    auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
-    box->setText(sample);
+    TmainFrm& window = shown.window;
+    QLineEdit* box = shown.box;
+    glyphane::view::FontListView* view = shown.view;
     QTest::keyClick(box, Qt::Key_Return);
     view->viewport()->repaint();
     view->setFocus();
@@ -267,14 +282,12 @@ int bigWindowScroll(const QString& sample)
 // Wheel scrolling through the first 1,000 entries in touchpad pixel steps.
 int wheelScroll(const QString& sample)
 {
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
         return 1;
-    auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
-    box->setText(sample);
+    TmainFrm& window = shown.window;
+    QLineEdit* box = shown.box;
+    glyphane::view::FontListView* view = shown.view;
     QTest::keyClick(box, Qt::Key_Return);
     view->viewport()->repaint();
     double worst = 0;
@@ -299,14 +312,12 @@ int wheelScroll(const QString& sample)
 // the fallback fonts (the list's first entry is drawn in the view's own face).
 int firstScreen(const QString& sample)
 {
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
         return 1;
-    auto* box = window.findChild<QLineEdit*>("SmplEbx");
-    auto* view = window.findChild<glyphane::view::FontListView*>("MainEdit");
-    box->setText(sample);
+    TmainFrm& window = shown.window;
+    QLineEdit* box = shown.box;
+    glyphane::view::FontListView* view = shown.view;
     const auto start = Clock::now();
     QTest::keyClick(box, Qt::Key_Return);
     view->viewport()->repaint();
