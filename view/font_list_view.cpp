@@ -255,7 +255,7 @@ void FontListView::setInterfaceFont(const InterfaceFont& font)
 {
     interfaceFamily_ = font.family;
     fallbackChain_.clear();
-    fallbackBlocks_.clear();
+    fallbackLookedUp_.clear();
     if (!font.file.path.empty()) {
         fallbackChain_.push_back(font.file);
         platform::prepareFallbackFonts();
@@ -275,7 +275,7 @@ const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& t
     for (const char32_t cp : chars.toUcs4()) {
         if (cp < 0x80 || fallbackChain_.size() >= MaxChain)
             continue;
-        if (!fallbackBlocks_.emplace(cp, true).second)
+        if (!fallbackLookedUp_.insert(cp).second)
             continue;
         if (fonts_->covers(fallbackChain_.front(), cp))
             continue;

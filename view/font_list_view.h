@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
@@ -164,7 +165,7 @@ private:
 
     QString interfaceFamily_;
     std::vector<FontFile> fallbackChain_;
-    std::unordered_map<char32_t, bool> fallbackBlocks_; // blocks already looked up
+    std::unordered_set<char32_t> fallbackLookedUp_; // characters already looked up
     std::string insertionFace_;
     int insertionPoints_ = 0;
 
