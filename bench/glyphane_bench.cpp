@@ -69,6 +69,10 @@ struct ShownWindow {
         box = window.findChild<QLineEdit*>("SmplEbx");
         view = window.findChild<glyphane::view::FontListView*>("MainEdit");
         ready = ready && box && view;
+        // GLYPHANE_BENCH_ONE_THREAD=1: every line made by the view itself, to
+        // measure what the second thread brings.
+        if (view && qEnvironmentVariableIntValue("GLYPHANE_BENCH_ONE_THREAD") == 1)
+            view->setPreparingAhead(false);
         if (box)
             box->setText(sample);
     }
@@ -120,8 +124,9 @@ int session(const QString& sample)
     const double exportMs = msSince(start);
 
     std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"scroll_ms\": %.3f, \"worst_step_ms\": %.3f, "
-                "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f}\n",
-                window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs);
+                "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f, \"lines_made_ahead\": %zu}\n",
+                window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs,
+                view->linesPreparedAhead());
     return 0;
 }
 

@@ -49,10 +49,14 @@ struct FileIdentity {
 
 // An open font file and the last block read from it: FreeType reads tables in
 // many small pieces, and a read-ahead block turns most of them into copies.
+// The block is as large as the file where the file is smaller, and is not
+// cleared before it is read into: a face is opened for every family on a page.
 struct FontFileReader {
     int fd = -1;
     std::uint64_t blockStart = 0;
-    std::vector<unsigned char> block;
+    std::unique_ptr<unsigned char[]> block;
+    std::size_t blockCapacity = 0;
+    std::size_t blockLength = 0; // bytes of the block read from the file
     static constexpr std::size_t BlockSize = 64 * 1024;
 };
 
@@ -79,16 +83,22 @@ unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char
     auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
     if (count > FontFileReader::BlockSize / 2)
         return preadAll(reader->fd, buffer, count, offset);
-    const bool inBlock = offset >= reader->blockStart && offset + count <= reader->blockStart + reader->block.size();
+    const bool inBlock = offset >= reader->blockStart && offset + count <= reader->blockStart + reader->blockLength;
     if (!inBlock) {
-        reader->block.resize(FontFileReader::BlockSize);
-        reader->blockStart = offset;
-        reader->block.resize(preadAll(reader->fd, reader->block.data(), FontFileReader::BlockSize, offset));
+        if (!reader->block) {
+            reader->blockCapacity = std::max<std::size_t>(1, std::min<std::size_t>(FontFileReader::BlockSize, stream->size));
+            reader->block = std::make_unique_for_overwrite<unsigned char[]>(reader->blockCapacity);
+        }
+        // Read so that the block ends at the file's end when it can: a face's
+        // tables are read from the whole file, in no particular order.
+        const std::uint64_t last = stream->size > reader->blockCapacity ? stream->size - reader->blockCapacity : 0;
+        reader->blockStart = std::min<std::uint64_t>(offset, last);
+        reader->blockLength = preadAll(reader->fd, reader->block.get(), reader->blockCapacity, reader->blockStart);
     }
     const std::uint64_t from = offset - reader->blockStart;
-    const std::size_t available = from < reader->block.size() ? reader->block.size() - from : 0;
+    const std::size_t available = from < reader->blockLength ? reader->blockLength - from : 0;
     const std::size_t n = std::min<std::size_t>(count, available);
-    std::copy_n(reader->block.data() + from, n, buffer);
+    std::copy_n(reader->block.get() + from, n, buffer);
     return n;
 }
 
@@ -298,7 +308,10 @@ const std::array<QRgb, 256>& FontFiles::tintFor(QColor colour)
     return tint_;
 }
 
-FontFiles::FontFiles(FcConfig* config) : library_(std::make_unique<Library>()), config_(config) {}
+FontFiles::FontFiles(FcConfig* config, std::size_t glyphBytes)
+    : library_(std::make_unique<Library>()), config_(config), maxGlyphBytes_(glyphBytes)
+{
+}
 
 FontFiles::~FontFiles() = default;
 
@@ -571,7 +584,7 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const double devicePixels = pixelSize * ratio;
-    const GlyphKey key{glyphFaceId(font), glyphId, toSize64(devicePixels), colour.rgba()};
+    const GlyphKey key = glyphKey(font, glyphId, pixelSize, devicePixelRatio, colour);
     if (auto it = glyphIndex_.find(key); it != glyphIndex_.end()) {
         glyphs_.splice(glyphs_.begin(), glyphs_, it->second);
         return &glyphs_.front().second;
@@ -667,10 +680,22 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
             image.image.setDevicePixelRatio(ratio);
         }
     }
+    return keep(key, std::move(image));
+}
+
+FontFiles::GlyphKey FontFiles::glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize,
+                                        double devicePixelRatio, QColor colour)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    return GlyphKey{glyphFaceId(font), glyphId, toSize64(pixelSize * ratio), colour.rgba()};
+}
+
+const GlyphImage* FontFiles::keep(const GlyphKey& key, GlyphImage image)
+{
     const std::size_t imageBytes = static_cast<std::size_t>(image.image.sizeInBytes());
     largestGlyphBytes_ = std::max(largestGlyphBytes_, imageBytes);
     const std::size_t bytes = glyphEntryBytes(image);
-    while (!glyphs_.empty() && glyphBytes_ + bytes > MaxGlyphBytes) {
+    while (!glyphs_.empty() && glyphBytes_ + bytes > maxGlyphBytes_) {
         const auto& last = glyphs_.back();
         glyphBytes_ -= glyphEntryBytes(last.second);
         glyphIndex_.erase(last.first);

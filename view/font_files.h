@@ -83,8 +83,8 @@ struct RenderSettings {
 class FontFiles {
 public:
     // `config` gives each face's rendering settings; null means the installed fonts'
-    // configuration.
-    explicit FontFiles(FcConfig* config = nullptr);
+    // configuration. Rendered glyphs are kept up to `glyphBytes`.
+    explicit FontFiles(FcConfig* config = nullptr, std::size_t glyphBytes = MaxGlyphBytes);
     ~FontFiles();
     FontFiles(const FontFiles&) = delete;
     FontFiles& operator=(const FontFiles&) = delete;
@@ -141,6 +141,10 @@ private:
     Face* face(const FontFile& font, double pixelSize);
     void dropGlyphsOf(const std::string& faceKey);
     std::uint32_t glyphFaceId(const FontFile& font);
+    struct GlyphKey;
+    GlyphKey glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize, double devicePixelRatio,
+                      QColor colour);
+    const GlyphImage* keep(const GlyphKey& key, GlyphImage image);
     const std::array<QRgb, 256>& tintFor(QColor colour);
 
     struct Library;
@@ -178,6 +182,7 @@ private:
     using GlyphList = std::list<std::pair<GlyphKey, GlyphImage>>;
     GlyphList glyphs_;
     std::unordered_map<GlyphKey, GlyphList::iterator, GlyphKeyHash> glyphIndex_;
+    std::size_t maxGlyphBytes_;
     std::size_t glyphBytes_ = 0;
     std::size_t largestGlyphBytes_ = 0;
 };

@@ -28,6 +28,8 @@ namespace {
 
 constexpr double BaseDpi = 96.0;
 constexpr std::size_t MaxCachedLayouts = 512;
+// Glyphs that laid-out lines hold of their own (those made on the second thread).
+constexpr std::size_t MaxLayoutGlyphBytes = 8u << 20;
 
 // UTF-8 byte offsets and Qt's UTF-16 positions of the same text.
 int qtPosition(const std::string& text, std::size_t byte)
@@ -116,11 +118,26 @@ struct FontListView::Layout {
     std::vector<Row> rows;
     int rowHeight = 0;
     int ascent = 0;
+    // The glyphs made with the line on the second thread, by glyph id, for the
+    // ratio and colour they were made in: drawn from here, without a look-up in
+    // the view's glyph cache.
+    std::vector<std::pair<std::uint32_t, GlyphImage>> glyphImages;
+    double glyphRatio = 0;
+    QRgb glyphColour = 0;
+    std::size_t glyphBytes = 0;
     // Qt lines
     std::unique_ptr<QTextLayout> qt;
     QString qtText;
 
     float penOf(std::uint32_t glyph) const { return shaped.glyphs[glyph].x - shaped.glyphs[glyph].xOffset; }
+    const GlyphImage* ownGlyph(std::uint32_t id, double ratio, QRgb colour) const
+    {
+        if (glyphImages.empty() || ratio != glyphRatio || colour != glyphColour)
+            return nullptr;
+        const auto it = std::partition_point(glyphImages.begin(), glyphImages.end(),
+                                             [id](const auto& entry) { return entry.first < id; });
+        return it != glyphImages.end() && it->first == id ? &it->second : nullptr;
+    }
     void addPieces(const TextRun& run, float& x);
     const Row& rowOf(std::size_t byte) const;
     std::size_t clusterEnd(const Piece& piece, std::uint32_t glyph) const;
@@ -231,19 +248,29 @@ FontListView::Layout::Box FontListView::Layout::boxOf(const Row& row, std::size_
 }
 
 FontListView::FontListView(QWidget* parent)
-    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>())
+    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), preparer_(std::make_unique<LinePreparer>())
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
+    // The view fills its own background, a line at a time just before the line
+    // is drawn (see paintEvent).
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(true);
     installAccessibleTextFactory();
     clear();
 }
 
 FontListView::~FontListView() = default;
+
+void FontListView::setPreparingAhead(bool on)
+{
+    if (on != preparingAhead())
+        preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
+}
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
@@ -468,7 +495,11 @@ QFont FontListView::qtFont(int points) const
 
 void FontListView::invalidateLayouts()
 {
+    if (preparer_)
+        preparer_->reset();
     layouts_.clear();
+    layoutUse_.clear();
+    layoutGlyphBytes_ = 0;
     layoutWidth_ = -1;
     rangeDirty_ = true;
     viewport()->update();
@@ -501,9 +532,28 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     const BidiParagraph paragraph(line.text);
     const std::vector<TextRun> runs = paragraph.logicalRuns();
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
-        // A sample: that font alone.
+        // A sample: that font alone, made ready ahead when it was.
         layout->files = {file->second};
-        layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize, runs);
+        std::optional<LinePreparer::Prepared> prepared;
+        if (preparer_)
+            prepared = preparer_->take(index);
+        const auto madeForThis = [&](const LinePreparer::Request& r) {
+            return r.text == line.text && r.pixelSize == layout->pixelSize && r.font.path == file->second.path
+                && r.font.faceIndex == file->second.faceIndex;
+        };
+        if (prepared && madeForThis(prepared->request)) {
+            layout->glyphImages = std::move(prepared->glyphs);
+            std::sort(layout->glyphImages.begin(), layout->glyphImages.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& entry : layout->glyphImages)
+                layout->glyphBytes += static_cast<std::size_t>(entry.second.image.sizeInBytes()) + sizeof(entry);
+            layout->glyphRatio = prepared->request.devicePixelRatio;
+            layout->glyphColour = prepared->request.colour;
+            layout->shaped = std::move(prepared->shaped);
+            ++linesPreparedAhead_;
+        } else {
+            layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize, runs);
+        }
     } else {
         // The view's own face (names, and faces it does not know).
         layout->files = fallbackChainFor(line.text);
@@ -584,17 +634,29 @@ const FontListView::Layout& FontListView::layoutOf(std::size_t line)
     const int width = viewport()->width();
     if (width != layoutWidth_) {
         layouts_.clear();
+        layoutUse_.clear();
+        layoutGlyphBytes_ = 0;
         layoutWidth_ = width;
         resetHeights();
     }
-    auto it = layouts_.find(line);
-    if (it == layouts_.end()) {
-        if (layouts_.size() >= MaxCachedLayouts)
-            layouts_.clear();
-        it = layouts_.emplace(line, makeLayout(line, std::max(1, width))).first;
-        setLineHeight(line, it->second->height);
+    if (auto it = layouts_.find(line); it != layouts_.end()) {
+        layoutUse_.splice(layoutUse_.begin(), layoutUse_, it->second.use);
+        return *it->second.layout;
     }
-    return *it->second;
+    std::unique_ptr<Layout> layout = makeLayout(line, std::max(1, width));
+    while (!layouts_.empty()
+           && (layouts_.size() >= MaxCachedLayouts || layoutGlyphBytes_ + layout->glyphBytes > MaxLayoutGlyphBytes)) {
+        const auto last = layouts_.find(layoutUse_.back());
+        layoutGlyphBytes_ -= last->second.layout->glyphBytes;
+        layouts_.erase(last);
+        layoutUse_.pop_back();
+    }
+    layoutUse_.push_front(line);
+    layoutGlyphBytes_ += layout->glyphBytes;
+    const Layout& made = *layout;
+    layouts_[line] = CachedLayout{std::move(layout), layoutUse_.begin()};
+    setLineHeight(line, made.height);
+    return made;
 }
 
 // The scroll bar shows the position in the whole list; in steps of more than
@@ -631,6 +693,8 @@ void FontListView::scrollByPixels(std::int64_t pixels)
 {
     if (lines_.empty())
         return;
+    if (pixels != 0)
+        scrolledUp_ = pixels < 0;
     topOffset_ += pixels;
     while (topOffset_ < 0 && topLine_ > 0) {
         // Laid out while still above the top, so its measured height corrects
@@ -660,6 +724,8 @@ void FontListView::scrollToPixel(std::int64_t pixel)
     if (lines_.empty())
         return;
     pixel = std::clamp<std::int64_t>(pixel, 0, std::max<std::int64_t>(0, totalHeight_ - 1));
+    if (pixel != scrollPixels())
+        scrolledUp_ = pixel < scrollPixels();
     std::int64_t position = aboveTop_;
     std::size_t line = topLine_;
     while (line > 0 && position > pixel) {
@@ -707,12 +773,26 @@ void FontListView::paintEvent(QPaintEvent*)
         painter.drawImage(box.topLeft(), it->second);
     };
 
+    // The background, in bands a line tall at most and no more than a few dozen
+    // device pixels high: a band is still in the cache when the line's glyphs are
+    // drawn over it, and Qt fills a band on this thread rather than handing a
+    // screen-sized fill to its thread pool.
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    const std::int64_t bandHeight = std::max<std::int64_t>(1, static_cast<std::int64_t>(64 / ratio));
+    auto fillBackground = [&](std::int64_t from, std::int64_t to) {
+        for (from = std::max<std::int64_t>(from, 0), to = std::min(to, viewHeight); from < to; from += bandHeight)
+            painter.fillRect(QRect(0, static_cast<int>(from), viewWidth, static_cast<int>(std::min(bandHeight, to - from))),
+                             background);
+    };
+
     // The top line may have come out shorter than estimated, past the offset.
     if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
         scrollByPixels(0);
     std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < lines_.size() && y < viewHeight; ++i) {
+    std::size_t i = topLine_;
+    for (; i < lines_.size() && y < viewHeight; ++i) {
         const Layout& layout = layoutOf(i);
+        fillBackground(y, y + layout.height);
         const std::string& lineText = lines_[i].text;
         const bool selectedLine = selStart < selEnd && selStart.line <= i && i <= selEnd.line;
         const std::size_t from = selectedLine && selStart.line == i ? selStart.byte : 0;
@@ -759,7 +839,9 @@ void FontListView::paintEvent(QPaintEvent*)
                             drawMark(markBox, glyph.missing, colour);
                             continue;
                         }
-                        const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
+                        const GlyphImage* image = layout.ownGlyph(glyph.id, ratio, colour.rgba());
+                        if (!image)
+                            image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
                         if (!image)
                             continue;
                         if (image->tooLarge) {
@@ -787,12 +869,50 @@ void FontListView::paintEvent(QPaintEvent*)
             drawAnnotation(painter, layout, lines_[i].points, y, note->second);
         y += layout.height;
     }
+    fillBackground(y, viewHeight);
+    prepareAhead(topLine_, i);
     if (rangeDirty_) {
         // Heights measured while painting: the bar follows, and is repainted
         // after this paint rather than inside it.
         syncScrollBar();
         QTimer::singleShot(0, verticalScrollBar(), qOverload<>(&QWidget::update));
     }
+}
+
+// The sample lines of about two screens past [firstLine, lastLine), the lines on
+// screen, in the direction of the last scroll, for the second thread to make
+// ready: they are the next to come into view.
+void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
+{
+    if (!preparer_ || lines_.empty())
+        return;
+    constexpr std::size_t MostLines = 256;
+    const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
+    const double ratio = viewport()->devicePixelRatioF();
+    const QRgb colour = palette().color(QPalette::Text).rgba();
+    std::vector<LinePreparer::Request> requests;
+    std::int64_t height = 0;
+    for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
+        std::size_t line = 0;
+        if (scrolledUp_) {
+            if (k >= firstLine)
+                break;
+            line = firstLine - 1 - k;
+        } else {
+            line = lastLine + k;
+            if (line >= lines_.size())
+                break;
+        }
+        const StoredLine& stored = lines_[line];
+        height += stored.height;
+        if (layouts_.contains(line))
+            continue;
+        const auto file = fontFiles_.find(faceNames_[stored.face]);
+        if (file == fontFiles_.end())
+            continue;
+        requests.push_back({line, stored.text, file->second, pixelsFor(stored.points), ratio, colour});
+    }
+    preparer_->prepare(std::move(requests));
 }
 
 // After the end of the line's last row, on its baseline, in the interface font.

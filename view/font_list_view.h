@@ -15,6 +15,7 @@
 // technology reads the lines, the selection and the caret through
 // AccessibleTextSource.
 #include "font_files.h"
+#include "view/line_preparer.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
@@ -25,6 +26,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +103,14 @@ public:
 
     const FontFiles& fontFiles() const { return *fonts_; }
 
+    // Whether sample lines just past the screen are made ready on a second
+    // thread (on by default). Off, the view makes every line itself; what it
+    // shows is the same either way.
+    void setPreparingAhead(bool on);
+    bool preparingAhead() const { return preparer_ != nullptr; }
+    // How many lines the second thread has made ready that the view then showed.
+    std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
+
     // AccessibleTextSource: positions in the widget's own coordinates.
     std::uint64_t textGeneration() const override { return generation_; }
     TextPosition selectionAnchor() const override { return anchor_; }
@@ -146,6 +156,7 @@ private:
     void scrollToPixel(std::int64_t pixel);
     void keepBottomFilled();
     void ensureLineVisible(std::size_t line);
+    void prepareAhead(std::size_t firstLine, std::size_t lastLine);
     void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
     Position hitTest(const QPoint& point);
     // Where a position is drawn, in viewport coordinates: a caret's width, or the
@@ -157,6 +168,9 @@ private:
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
+    std::unique_ptr<LinePreparer> preparer_;
+    std::size_t linesPreparedAhead_ = 0;
+    bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
     std::unordered_map<std::string, FontFile> fontFiles_;
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
@@ -169,7 +183,15 @@ private:
     std::string insertionFace_;
     int insertionPoints_ = 0;
 
-    std::unordered_map<std::size_t, std::unique_ptr<Layout>> layouts_;
+    // Laid-out lines, the least recently used dropped first, so that the lines on
+    // screen stay laid out however far the list is scrolled.
+    struct CachedLayout {
+        std::unique_ptr<Layout> layout;
+        std::list<std::size_t>::iterator use;
+    };
+    std::unordered_map<std::size_t, CachedLayout> layouts_;
+    std::list<std::size_t> layoutUse_; // lines, most recently used first
+    std::size_t layoutGlyphBytes_ = 0;  // of the glyphs they hold
     int layoutWidth_ = -1;
     bool rangeDirty_ = true;
 

@@ -173,4 +173,47 @@ TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
     EXPECT_LE(mostFaces, view::FontFiles::MaxOpenFaces);
 }
 
+// Lines made ready on the second thread show exactly as the lines the view
+// makes itself: the whole list, page by page, both ways.
+TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
+{
+    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
+        GTEST_SKIP() << "runs with the many-fonts fixture";
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    auto* box = window.findChild<QLineEdit*>("SmplEbx");
+    // Letters the fonts have, an accent, kana and Arabic they lack.
+    box->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a \u0627\u0644\u0661\u0662 0123"));
+    const auto pages = [&] {
+        window.findChild<QAction*>("NewMnu")->trigger();
+        view->viewport()->repaint();
+        std::vector<QImage> shown{view->viewport()->grab().toImage()};
+        for (std::int64_t before = -1; view->scrollPixels() != before;) {
+            before = view->scrollPixels();
+            QTest::keyClick(view, Qt::Key_PageDown);
+            view->viewport()->repaint();
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        for (std::int64_t before = -1; view->scrollPixels() != before;) {
+            before = view->scrollPixels();
+            QTest::keyClick(view, Qt::Key_PageUp);
+            view->viewport()->repaint();
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        return shown;
+    };
+    ASSERT_TRUE(view->preparingAhead());
+    const std::vector<QImage> ahead = pages();
+    EXPECT_GT(view->linesPreparedAhead(), 0u) << "the second thread made none of the lines shown";
+    view->setPreparingAhead(false);
+    const std::vector<QImage> alone = pages();
+    ASSERT_EQ(ahead.size(), alone.size());
+    ASSERT_GT(ahead.size(), 4u);
+    for (std::size_t k = 0; k < ahead.size(); ++k)
+        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+}
+
 } // namespace

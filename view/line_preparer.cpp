@@ -1,0 +1,119 @@
+#include "view/line_preparer.h"
+
+#include "view/text/bidi_paragraph.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace glyphane::view {
+
+namespace {
+// The thread's own rendered glyphs are handed over as they are made: it keeps
+// only a few, for glyphs that recur within a line.
+constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
+} // namespace
+
+LinePreparer::LinePreparer(FcConfig* config)
+    : config_(config), thread_([this](std::stop_token stop) { run(stop); })
+{
+}
+
+LinePreparer::~LinePreparer()
+{
+    thread_.request_stop();
+    changed_.notify_all();
+}
+
+void LinePreparer::reset()
+{
+    const std::lock_guard lock(mutex_);
+    ++generation_;
+    waiting_.clear();
+    made_.clear();
+}
+
+void LinePreparer::prepare(std::vector<Request> requests)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        std::unordered_set<std::size_t> wanted;
+        waiting_.clear();
+        for (Request& request : requests) {
+            wanted.insert(request.line);
+            if (!made_.contains(request.line) && making_ != request.line)
+                waiting_.push_back(std::move(request));
+        }
+        std::erase_if(made_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+    }
+    changed_.notify_all();
+}
+
+std::optional<LinePreparer::Prepared> LinePreparer::take(std::size_t line)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return making_ != line; });
+    if (auto it = made_.find(line); it != made_.end()) {
+        Prepared prepared = std::move(it->second);
+        made_.erase(it);
+        return prepared;
+    }
+    std::erase_if(waiting_, [&](const Request& request) { return request.line == line; });
+    return std::nullopt;
+}
+
+LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
+{
+    Prepared prepared;
+    prepared.shaped = fonts.shape(request.font, request.text, request.pixelSize,
+                                  BidiParagraph(request.text).logicalRuns());
+    std::unordered_set<std::uint32_t> rendered;
+    const QColor colour = QColor::fromRgba(request.colour);
+    for (const PlacedGlyph& glyph : prepared.shaped.glyphs) {
+        if (glyph.missing || !rendered.insert(glyph.id).second)
+            continue;
+        if (const GlyphImage* image = fonts.glyph(request.font, glyph.id, request.pixelSize,
+                                                  request.devicePixelRatio, colour))
+            prepared.glyphs.emplace_back(glyph.id, *image);
+    }
+    prepared.request = std::move(request);
+    return prepared;
+}
+
+void LinePreparer::run(std::stop_token stop)
+{
+    FontFiles fonts(config_, PreparerGlyphBytes);
+    std::uint64_t seenGeneration = 0;
+    for (;;) {
+        Request request;
+        std::uint64_t generation = 0;
+        {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait(lock, stop, [&] { return !waiting_.empty(); }))
+                return; // stopping
+            request = std::move(waiting_.front());
+            waiting_.pop_front();
+            making_ = request.line;
+            generation = generation_;
+        }
+        if (generation != seenGeneration) {
+            // A new list: font files that changed since are read anew.
+            fonts.reopenChanged();
+            seenGeneration = generation;
+        }
+        std::optional<Prepared> prepared;
+        try {
+            prepared = make(fonts, std::move(request));
+        } catch (...) {
+            // Out of memory or fontconfig gone: the view makes the line itself.
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            if (prepared && generation == generation_)
+                made_.insert_or_assign(prepared->request.line, std::move(*prepared));
+            making_.reset();
+        }
+        changed_.notify_all();
+    }
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,73 @@
+#pragma once
+// Sample lines made ready ahead of the view, on a thread of its own: each line's
+// font file opened, the line shaped and its glyphs rendered, so that when the
+// view scrolls to it, laying it out and painting it takes only copies. The
+// thread has its own FreeType library and caches; what it makes is handed over
+// whole. A line the thread has not reached is taken off its queue and made by
+// the view itself, so the two share the work of a page, and the view never
+// waits longer than the line the thread is making.
+#include "view/font_files.h"
+
+#include <QColor>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace glyphane::view {
+
+class LinePreparer {
+public:
+    struct Request {
+        std::size_t line = 0;
+        std::string text;
+        FontFile font;
+        double pixelSize = 0;
+        double devicePixelRatio = 1;
+        QRgb colour = 0;
+    };
+    struct Prepared {
+        Request request;
+        ShapedText shaped;
+        std::vector<std::pair<std::uint32_t, GlyphImage>> glyphs; // by glyph id
+    };
+
+    explicit LinePreparer(FcConfig* config = nullptr);
+    ~LinePreparer();
+    LinePreparer(const LinePreparer&) = delete;
+    LinePreparer& operator=(const LinePreparer&) = delete;
+
+    // Forgets every line asked for or made: the lines have changed.
+    void reset();
+    // The lines to make next, in this order, in place of those still waiting.
+    // Lines made already and still among them are kept; the rest are dropped.
+    void prepare(std::vector<Request> requests);
+    // The line as made, if it was; waits while the thread is making it; else
+    // takes it off the queue and gives nothing, for the caller to make it.
+    std::optional<Prepared> take(std::size_t line);
+
+    // How a line is made, on whichever thread: shaped in its font alone, each
+    // glyph rendered in the colour asked for.
+    static Prepared make(FontFiles& fonts, Request request);
+
+private:
+    void run(std::stop_token stop);
+
+    FcConfig* config_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::uint64_t generation_ = 0;
+    std::deque<Request> waiting_;
+    std::optional<std::size_t> making_;
+    std::unordered_map<std::size_t, Prepared> made_;
+    std::jthread thread_; // last: started when everything above exists
+};
+
+} // namespace glyphane::view
