@@ -278,6 +278,8 @@ int bigWindowScroll(const QString& sample)
         total += frame;
         worst = std::max(worst, frame);
         ++frames;
+        if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
+            std::fprintf(stderr, "frame %d %.3f\n", frames, frame);
     }
     std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %d}\n",
                 window.fontList().count(), view->devicePixelRatioF(), total, worst, frames);

@@ -308,8 +308,9 @@ const std::array<QRgb, 256>& FontFiles::tintFor(QColor colour)
     return tint_;
 }
 
-FontFiles::FontFiles(FcConfig* config, std::size_t glyphBytes)
-    : library_(std::make_unique<Library>()), config_(config), maxGlyphBytes_(glyphBytes)
+FontFiles::FontFiles(FcConfig* config, std::size_t openFaces, std::size_t glyphBytes)
+    : library_(std::make_unique<Library>()), config_(config), maxOpenFaces_(std::max<std::size_t>(1, openFaces))
+    , maxGlyphBytes_(glyphBytes)
 {
 }
 
@@ -384,7 +385,7 @@ FontFiles::Face* FontFiles::open(const FontFile& font)
         return nullptr;
     }
     FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
-    if (faces_.size() >= MaxOpenFaces) {
+    if (faces_.size() >= maxOpenFaces_) {
         faceIndex_.erase(faces_.back().first);
         faces_.pop_back();
     }

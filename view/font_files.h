@@ -83,8 +83,10 @@ struct RenderSettings {
 class FontFiles {
 public:
     // `config` gives each face's rendering settings; null means the installed fonts'
-    // configuration. Rendered glyphs are kept up to `glyphBytes`.
-    explicit FontFiles(FcConfig* config = nullptr, std::size_t glyphBytes = MaxGlyphBytes);
+    // configuration. Up to `openFaces` faces stay open, and rendered glyphs are
+    // kept up to `glyphBytes`.
+    explicit FontFiles(FcConfig* config = nullptr, std::size_t openFaces = MaxOpenFaces,
+                       std::size_t glyphBytes = MaxGlyphBytes);
     ~FontFiles();
     FontFiles(const FontFiles&) = delete;
     FontFiles& operator=(const FontFiles&) = delete;
@@ -182,6 +184,7 @@ private:
     using GlyphList = std::list<std::pair<GlyphKey, GlyphImage>>;
     GlyphList glyphs_;
     std::unordered_map<GlyphKey, GlyphList::iterator, GlyphKeyHash> glyphIndex_;
+    std::size_t maxOpenFaces_;
     std::size_t maxGlyphBytes_;
     std::size_t glyphBytes_ = 0;
     std::size_t largestGlyphBytes_ = 0;

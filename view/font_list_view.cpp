@@ -29,7 +29,7 @@ namespace {
 constexpr double BaseDpi = 96.0;
 constexpr std::size_t MaxCachedLayouts = 512;
 // Glyphs that laid-out lines hold of their own (those made on the second thread).
-constexpr std::size_t MaxLayoutGlyphBytes = 8u << 20;
+constexpr std::size_t MaxLayoutGlyphBytes = 4u << 20;
 
 // UTF-8 byte offsets and Qt's UTF-16 positions of the same text.
 int qtPosition(const std::string& text, std::size_t byte)

@@ -8,8 +8,10 @@
 namespace glyphane::view {
 
 namespace {
-// The thread's own rendered glyphs are handed over as they are made: it keeps
-// only a few, for glyphs that recur within a line.
+// The thread hands over what it makes as it makes it, and takes one family
+// after another: it keeps only a few faces open (a line and the empty line after
+// it share one), and a few glyphs, for glyphs that recur within a line.
+constexpr std::size_t PreparerOpenFaces = 4;
 constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 } // namespace
 
@@ -81,7 +83,7 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
 
 void LinePreparer::run(std::stop_token stop)
 {
-    FontFiles fonts(config_, PreparerGlyphBytes);
+    FontFiles fonts(config_, PreparerOpenFaces, PreparerGlyphBytes);
     std::uint64_t seenGeneration = 0;
     for (;;) {
         Request request;
