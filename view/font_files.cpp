@@ -272,7 +272,8 @@ std::size_t FontFiles::GlyphKeyHash::operator()(const GlyphKey& k) const
     // of neighbouring faces spread over the buckets.
     const std::uint64_t a = (std::uint64_t(k.face) << 32) | k.glyph;
     const std::uint64_t b = (std::uint64_t(unsigned(k.size64)) << 32) | k.colour;
-    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full
+        ^ std::uint64_t(k.background) * 0x165667B19E3779F9ull;
     h ^= h >> 29;
     return static_cast<std::size_t>(h);
 }
@@ -581,11 +582,11 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
 }
 
 const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize,
-                                   double devicePixelRatio, QColor colour)
+                                   double devicePixelRatio, QColor colour, QColor background)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const double devicePixels = pixelSize * ratio;
-    const GlyphKey key = glyphKey(font, glyphId, pixelSize, devicePixelRatio, colour);
+    const GlyphKey key = glyphKey(font, glyphId, pixelSize, devicePixelRatio, colour, background);
     if (auto it = glyphIndex_.find(key); it != glyphIndex_.end()) {
         glyphs_.splice(glyphs_.begin(), glyphs_, it->second);
         return &glyphs_.front().second;
@@ -627,6 +628,8 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
         if (width > 0 && height > 0) {
             image.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
             const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
+            const bool lcdBackground = background.isValid();
+            const int backRed = background.red(), backGreen = background.green(), backBlue = background.blue();
             const std::array<QRgb, 256>& tint = tintFor(colour);
             auto tinted = [&](int a) { return tint[static_cast<std::size_t>(a)]; };
             for (int row = 0; row < height; ++row) {
@@ -649,16 +652,22 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
                         break;
                     case FT_PIXEL_MODE_LCD:
                     case FT_PIXEL_MODE_LCD_V: {
-                        // Each channel's coverage tints its own component; alpha is
-                        // the largest, so the glyph composes over any background.
                         const std::ptrdiff_t step = bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? 1 : bitmap.pitch;
                         const unsigned char* p = bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? src + col * 3 : src + col;
-                        int r = p[0], g = p[step], b = p[2 * step];
+                        int r = p[0] * alpha / 255, g = p[step] * alpha / 255, b = p[2 * step] * alpha / 255;
                         if (settings.bgr)
                             std::swap(r, b);
-                        const int a = std::max({r, g, b}) * alpha / 255;
-                        dst[col] = qRgba(red * r * alpha / (255 * 255), green * g * alpha / (255 * 255),
-                                         blue * b * alpha / (255 * 255), a);
+                        // Alpha is the strongest channel's coverage A. Over the known
+                        // background, each channel c of coverage k must come out as
+                        // text*k + background*(1 - k): premultiplied, that is
+                        // text*k + background*(A - k), since the composition adds
+                        // background*(1 - A). With no background known, text*k.
+                        const int a = std::max({r, g, b});
+                        const auto channel = [&](int text, int back, int k) {
+                            return (text * k + (lcdBackground ? back * (a - k) : 0) + 127) / 255;
+                        };
+                        dst[col] = qRgba(channel(red, backRed, r), channel(green, backGreen, g),
+                                         channel(blue, backBlue, b), a);
                         break;
                     }
                     case FT_PIXEL_MODE_BGRA:
@@ -685,10 +694,11 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
 }
 
 FontFiles::GlyphKey FontFiles::glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize,
-                                        double devicePixelRatio, QColor colour)
+                                        double devicePixelRatio, QColor colour, QColor background)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    return GlyphKey{glyphFaceId(font), glyphId, toSize64(pixelSize * ratio), colour.rgba()};
+    return GlyphKey{glyphFaceId(font), glyphId, toSize64(pixelSize * ratio), colour.rgba(),
+                    background.isValid() ? background.rgba() : 0};
 }
 
 const GlyphImage* FontFiles::keep(const GlyphKey& key, GlyphImage image)

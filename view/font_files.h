@@ -110,9 +110,12 @@ public:
     bool covers(const FontFile& font, char32_t codePoint);
 
     // The glyph for text at `pixelSize` logical pixels, rendered at `devicePixelRatio`
-    // in `colour`, or null when it cannot be.
+    // in `colour`, or null when it cannot be. Subpixel (LCD) glyphs are blended
+    // channel by channel: over `background`, the solid colour they will be drawn
+    // on, a glyph composed with its alpha gives each channel its own coverage.
+    // Without a background, alpha is the strongest channel's coverage.
     const GlyphImage* glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize, double devicePixelRatio,
-                            QColor colour);
+                            QColor colour, QColor background = QColor());
 
     // The settings the face is rendered with (from fontconfig, read once per opened face).
     RenderSettings renderSettings(const FontFile& font);
@@ -145,7 +148,7 @@ private:
     std::uint32_t glyphFaceId(const FontFile& font);
     struct GlyphKey;
     GlyphKey glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize, double devicePixelRatio,
-                      QColor colour);
+                      QColor colour, QColor background);
     const GlyphImage* keep(const GlyphKey& key, GlyphImage image);
     const std::array<QRgb, 256>& tintFor(QColor colour);
 
@@ -176,6 +179,7 @@ private:
         std::uint32_t glyph;
         int size64; // device pixels, 1/64
         QRgb colour;
+        QRgb background; // 0 when none was given
         bool operator==(const GlyphKey&) const = default;
     };
     struct GlyphKeyHash {

@@ -124,15 +124,16 @@ struct FontListView::Layout {
     std::vector<std::pair<std::uint32_t, GlyphImage>> glyphImages;
     double glyphRatio = 0;
     QRgb glyphColour = 0;
+    QRgb glyphBackground = 0;
     std::size_t glyphBytes = 0;
     // Qt lines
     std::unique_ptr<QTextLayout> qt;
     QString qtText;
 
     float penOf(std::uint32_t glyph) const { return shaped.glyphs[glyph].x - shaped.glyphs[glyph].xOffset; }
-    const GlyphImage* ownGlyph(std::uint32_t id, double ratio, QRgb colour) const
+    const GlyphImage* ownGlyph(std::uint32_t id, double ratio, QRgb colour, QRgb background) const
     {
-        if (glyphImages.empty() || ratio != glyphRatio || colour != glyphColour)
+        if (glyphImages.empty() || ratio != glyphRatio || colour != glyphColour || background != glyphBackground)
             return nullptr;
         const auto it = std::partition_point(glyphImages.begin(), glyphImages.end(),
                                              [id](const auto& entry) { return entry.first < id; });
@@ -549,6 +550,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
                 layout->glyphBytes += static_cast<std::size_t>(entry.second.image.sizeInBytes()) + sizeof(entry);
             layout->glyphRatio = prepared->request.devicePixelRatio;
             layout->glyphColour = prepared->request.colour;
+            layout->glyphBackground = prepared->request.background;
             layout->shaped = std::move(prepared->shaped);
             ++linesPreparedAhead_;
         } else {
@@ -752,6 +754,7 @@ void FontListView::paintEvent(QPaintEvent*)
     const QColor text = colours.color(QPalette::Text);
     const QColor selectedText = colours.color(QPalette::HighlightedText);
     const QColor highlight = colours.color(QPalette::Highlight);
+    const QColor base = viewport()->palette().color(viewport()->backgroundRole());
     const double ratio = viewport()->devicePixelRatioF();
     const auto [selStart, selEnd] = selection();
     const std::int64_t viewHeight = viewport()->height();
@@ -833,15 +836,17 @@ void FontListView::paintEvent(QPaintEvent*)
                         if (selected)
                             painter.fillRect(QRectF(pen, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
                         const QColor& colour = selected ? selectedText : text;
+                        const QColor& under = selected ? highlight : base;
                         const QRectF markBox(pen, static_cast<double>(top),
                                              std::min<double>(glyph.advance, layout.pixelSize * 2), layout.rowHeight);
                         if (glyph.missing) {
                             drawMark(markBox, glyph.missing, colour);
                             continue;
                         }
-                        const GlyphImage* image = layout.ownGlyph(glyph.id, ratio, colour.rgba());
+                        const GlyphImage* image = layout.ownGlyph(glyph.id, ratio, colour.rgba(), under.rgba());
                         if (!image)
-                            image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour);
+                            image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour,
+                                                  under);
                         if (!image)
                             continue;
                         if (image->tooLarge) {
@@ -890,6 +895,7 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
     const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
     const double ratio = viewport()->devicePixelRatioF();
     const QRgb colour = palette().color(QPalette::Text).rgba();
+    const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
     std::vector<LinePreparer::Request> requests;
     std::int64_t height = 0;
     for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
@@ -910,7 +916,7 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
         const auto file = fontFiles_.find(faceNames_[stored.face]);
         if (file == fontFiles_.end())
             continue;
-        requests.push_back({line, stored.text, file->second, pixelsFor(stored.points), ratio, colour});
+        requests.push_back({line, stored.text, file->second, pixelsFor(stored.points), ratio, colour, background});
     }
     preparer_->prepare(std::move(requests));
 }

@@ -70,11 +70,12 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
                                   BidiParagraph(request.text).logicalRuns());
     std::unordered_set<std::uint32_t> rendered;
     const QColor colour = QColor::fromRgba(request.colour);
+    const QColor background = QColor::fromRgba(request.background);
     for (const PlacedGlyph& glyph : prepared.shaped.glyphs) {
         if (glyph.missing || !rendered.insert(glyph.id).second)
             continue;
         if (const GlyphImage* image = fonts.glyph(request.font, glyph.id, request.pixelSize,
-                                                  request.devicePixelRatio, colour))
+                                                  request.devicePixelRatio, colour, background))
             prepared.glyphs.emplace_back(glyph.id, *image);
     }
     prepared.request = std::move(request);

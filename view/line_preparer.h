@@ -32,6 +32,7 @@ public:
         double pixelSize = 0;
         double devicePixelRatio = 1;
         QRgb colour = 0;
+        QRgb background = 0; // the solid colour the glyphs are drawn on
     };
     struct Prepared {
         Request request;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_LCD_FILTER_H
 
 #include <sys/stat.h>
 
@@ -447,6 +449,77 @@ TEST(RenderSettings, HintingFromFontconfigDecidesTheMask)
     EXPECT_EQ(a, freetypeMask(LatinFont, U'H', pixels, FT_LOAD_NO_HINTING));
     EXPECT_EQ(b, freetypeMask(LatinFont, U'H', pixels, FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT));
 }
+
+// Subpixel rendering where fontconfig asks for it: each channel of a glyph drawn
+// over the view's background takes its own coverage, as FreeType gives it for
+// the subpixel order.
+struct SubpixelCase {
+    const char* rgba;
+    bool bgr;
+    QColor text;
+    QColor background;
+};
+
+class Subpixel : public testing::TestWithParam<SubpixelCase> {};
+
+TEST_P(Subpixel, EachChannelTakesItsOwnCoverage)
+{
+    const SubpixelCase& c = GetParam();
+    QTemporaryDir dir;
+    const std::string edits = std::string("<edit name=\"rgba\" mode=\"assign\"><const>") + c.rgba
+        + "</const></edit><edit name=\"lcdfilter\" mode=\"assign\"><const>lcddefault</const></edit>"
+          "<edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>";
+    const auto config = configWith(dir, "lcd.conf", edits.c_str());
+    const double pixels = 13.3;
+    FontFiles fonts(config.get());
+    const auto id = fonts.shape(LatinFont, "H", pixels).glyphs.at(0).id;
+    const view::GlyphImage* glyph = fonts.glyph(LatinFont, id, pixels, 1, c.text, c.background);
+    ASSERT_NE(glyph, nullptr);
+
+    // FreeType's own subpixel coverage for the glyph, unhinted, default filter.
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, LatinFont.path.c_str(), LatinFont.faceIndex, &face), 0);
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64)), 72, 72);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'H'), FT_LOAD_NO_HINTING), 0);
+    ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LCD), 0);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    ASSERT_EQ(glyph->image.width() * 3, static_cast<int>(b.width));
+    ASSERT_EQ(glyph->image.height(), static_cast<int>(b.rows));
+
+    // The glyph drawn over its background as the view draws it.
+    QImage drawn(glyph->image.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(c.background);
+    {
+        QPainter painter(&drawn);
+        painter.drawImage(0, 0, glyph->image);
+    }
+    int fringes = 0;
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const unsigned char* k = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch + x * 3;
+            const int first = c.bgr ? k[2] : k[0], last = c.bgr ? k[0] : k[2];
+            const auto expected = [](int text, int back, int coverage) { return (text * coverage + back * (255 - coverage)) / 255.0; };
+            const QRgb p = drawn.pixel(x, y);
+            worst = std::max({worst,
+                              static_cast<int>(std::lround(std::abs(qRed(p) - expected(c.text.red(), c.background.red(), first)))),
+                              static_cast<int>(std::lround(std::abs(qGreen(p) - expected(c.text.green(), c.background.green(), k[1])))),
+                              static_cast<int>(std::lround(std::abs(qBlue(p) - expected(c.text.blue(), c.background.blue(), last))))});
+            fringes += (k[0] != k[1] || k[1] != k[2]) ? 1 : 0;
+        }
+    EXPECT_GT(fringes, 10) << "an unhinted H at 13.3 px has edges between subpixels";
+    EXPECT_LE(worst, 2) << "a channel off its own coverage";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fontconfig, Subpixel,
+                         testing::Values(SubpixelCase{"rgb", false, Qt::black, Qt::white},
+                                         SubpixelCase{"bgr", true, Qt::black, Qt::white},
+                                         SubpixelCase{"rgb", false, QColor(230, 230, 230), QColor(30, 32, 40)},
+                                         SubpixelCase{"rgb", false, Qt::white, QColor(48, 140, 198)}),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.rgba; });
 
 // --- Scrolling by pixels ---------------------------------------------------------
 
