@@ -45,6 +45,7 @@ const FontFile SymbolOnly{fixture("symbol-only.ttf"), 0};
 const FontFile HugeGlyphs{fixture("huge-glyphs.ttf"), 0};
 const FontFile AbsurdMetrics{fixture("absurd-metrics.ttf"), 0};
 const FontFile ColourFont{fixture("colour.ttf"), 0};
+const FontFile SbixFont{fixture("sbix.ttf"), 0};
 
 constexpr double SamplePixels = 22 * 96 / 72.0; // a 22-point sample line
 
@@ -331,6 +332,27 @@ TEST(ColourGlyphs, BitmapEmojiScaledToTheLine)
     ASSERT_NE(image, nullptr);
     EXPECT_LE(image->image.height(), SamplePixels * 1.5);
     EXPECT_GT(countPixels(image->image, colourful), 20);
+}
+
+// PNG strikes over empty outlines: the strike is drawn, scaled to the line, at
+// either ratio (the strike is 64 pixels, larger than the line at ratio 1 and
+// smaller at ratio 3).
+TEST(ColourGlyphs, SbixStrikesScaledToTheLine)
+{
+    FontFiles fonts;
+    const auto shaped = fonts.shape(SbixFont, "A", SamplePixels);
+    ASSERT_TRUE(shaped.loaded);
+    ASSERT_EQ(shaped.glyphs.size(), 1u);
+    EXPECT_EQ(shaped.glyphs[0].missing, 0u);
+    EXPECT_LE(shaped.ascent + shaped.descent, SamplePixels * 1.5);
+    for (const double ratio : {1.0, 3.0}) {
+        const auto* image = fonts.glyph(SbixFont, shaped.glyphs[0].id, SamplePixels, ratio, Qt::black);
+        ASSERT_NE(image, nullptr) << ratio;
+        ASSERT_FALSE(image->image.isNull()) << "an empty outline drawn instead of the strike, ratio " << ratio;
+        EXPECT_NEAR(image->image.height(), SamplePixels * ratio, 2) << "the 64-pixel strike scaled to an em of the line";
+        EXPECT_GT(countPixels(image->image, [](QRgb p) { return colourful(p) && qGreen(p) > qRed(p); }), 20) << ratio;
+        EXPECT_GT(countPixels(image->image, [](QRgb p) { return colourful(p) && qRed(p) > qGreen(p); }), 20) << ratio;
+    }
 }
 
 // --- Palette and resolution -----------------------------------------------------
