@@ -54,11 +54,10 @@ public:
     // takes it off the queue and gives nothing, for the caller to make it.
     std::optional<Prepared> take(std::size_t line);
 
-    // How a line is made, on whichever thread: shaped in its font alone, each
-    // glyph rendered in the colour asked for.
-    static Prepared make(FontFiles& fonts, Request request);
-
 private:
+    // How the thread makes a line: shaped in its font alone, each glyph rendered
+    // in the colours asked for.
+    static Prepared make(FontFiles& fonts, Request request);
     void run(std::stop_token stop);
 
     FcConfig* config_;
