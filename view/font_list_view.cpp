@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
+#include "view/cached_scroll_bar.h"
 #include "view/accessible/accessible_text_view.h"
 #include "view/text/bidi_paragraph.h"
 #include "view/text/line_breaks.h"
@@ -251,6 +252,8 @@ FontListView::Layout::Box FontListView::Layout::boxOf(const Row& row, std::size_
 FontListView::FontListView(QWidget* parent)
     : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), preparer_(std::make_unique<LinePreparer>())
 {
+    // Repainted on every scroll step: a bar that keeps its groove drawn.
+    setVerticalScrollBar(new CachedScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
