@@ -1,5 +1,7 @@
 // Drives the real main window on the offscreen platform and prints what it
-// measured as one JSON line.
+// measured as one JSON line. With GLYPHANE_BENCH_ONE_THREAD=1 the view makes
+// every line itself (no second thread); with GLYPHANE_BENCH_FRAMES=1 the
+// big-window mode prints each frame's time to stderr.
 //   glyphane_bench empty-window   an empty Qt window shown (the start-up baseline)
 //   glyphane_bench startup        the main window shown
 //   glyphane_bench session SAMPLE Enter until the list is done and the first

@@ -9,7 +9,9 @@ min and max:
   start-up      process start until the main window is shown, against an empty
                 Qt window and `fc-list : family`
   list          Enter until "出力完了" and the first screen painted
-  scroll        the whole list page by page, and the worst single step
+  scroll        the whole list page by page, and the worst single step; also
+                with every line made by the view itself, without the second
+                thread that makes the lines past the screen ready
   rss           peak resident memory after scrolling the whole list
   export        the HTML document of the whole list written to disk
   floor         FreeType + HarfBuzz alone: open each face and shape the sample
@@ -111,7 +113,7 @@ def measure(build, name, runs):
     bench = os.path.join(program_dir, "glyphane_bench")
     floor = os.path.join(build, "bench", "glyphane_floor")
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
-                               "floor", "floor_raster", "floor_raster_stream", "big1_worst", "big2_worst",
+                               "floor", "floor_raster", "floor_raster_stream", "scroll_one_thread", "big1_worst", "big2_worst",
                                "wheel_worst", "many_blocks", "find_list", "marks", "marks_worst",
                                "keystroke_worst", "coverage_worst", "find_rss_mb")}
     env2 = dict(env, QT_SCALE_FACTOR="2")
@@ -127,6 +129,8 @@ def measure(build, name, runs):
         samples["worst_step"].append(session["worst_step_ms"])
         samples["rss_mb"].append(session["rss_kb"] / 1024)
         samples["export"].append(session["export_ms"])
+        alone = json_of([bench, "session", SAMPLE], dict(env, GLYPHANE_BENCH_ONE_THREAD="1"))
+        samples["scroll_one_thread"].append(alone["scroll_ms"])
         samples["floor"].append(json_of([floor, SAMPLE], env)["ms"])
         samples["floor_raster"].append(json_of([floor, SAMPLE, "--raster"], env)["ms"])
         samples["floor_raster_stream"].append(json_of([floor, SAMPLE, "--raster", "--stream"], env)["ms"])
@@ -177,12 +181,14 @@ def write_markdown(results, path, runs):
             q["list_to_floor"], fmt(r["scroll"]), fmt(r["worst_step"]), fmt(r["floor_raster"]),
             q["scroll_to_floor_raster"], fmt(r["rss_mb"]), fmt(r["export"])))
     lines.append("")
-    lines.append("| set | floor + raster, mapped | floor + raster, pread stream | 1920×1080 scroll, worst frame | "
-                 "same at ratio 2 | wheel through 1,000 entries, worst frame | first screen, 200 blocks |")
-    lines.append("|---|---|---|---|---|---|---|")
+    lines.append("| set | floor + raster, mapped | floor + raster, pread stream | scroll on one thread | "
+                 "1920×1080 scroll, worst frame | same at ratio 2 | wheel through 1,000 entries, worst frame | "
+                 "first screen, 200 blocks |")
+    lines.append("|---|---|---|---|---|---|---|---|")
     for r in results:
-        lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
-            r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]), fmt(r["big1_worst"]),
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]), fmt(r["scroll_one_thread"]),
+            fmt(r["big1_worst"]),
             fmt(r["big2_worst"]), fmt(r["wheel_worst"]), fmt(r["many_blocks"])))
     lines.append("")
     lines.append("With the 20-character mixed sample \"%s\":" % FIND_SAMPLE)
