@@ -122,7 +122,8 @@ struct FontListView::Layout {
     // The glyphs made with the line on the second thread, by glyph id, for the
     // ratio and colour they were made in: drawn from here, without a look-up in
     // the view's glyph cache.
-    std::vector<std::pair<std::uint32_t, GlyphImage>> glyphImages;
+    QImage atlas;
+    std::vector<LinePreparer::AtlasGlyph> atlasGlyphs;
     double glyphRatio = 0;
     QRgb glyphColour = 0;
     QRgb glyphBackground = 0;
@@ -132,13 +133,13 @@ struct FontListView::Layout {
     QString qtText;
 
     float penOf(std::uint32_t glyph) const { return shaped.glyphs[glyph].x - shaped.glyphs[glyph].xOffset; }
-    const GlyphImage* ownGlyph(std::uint32_t id, double ratio, QRgb colour, QRgb background) const
+    const LinePreparer::AtlasGlyph* ownGlyph(std::uint32_t id, double ratio, QRgb colour, QRgb background) const
     {
-        if (glyphImages.empty() || ratio != glyphRatio || colour != glyphColour || background != glyphBackground)
+        if (atlasGlyphs.empty() || ratio != glyphRatio || colour != glyphColour || background != glyphBackground)
             return nullptr;
-        const auto it = std::partition_point(glyphImages.begin(), glyphImages.end(),
-                                             [id](const auto& entry) { return entry.first < id; });
-        return it != glyphImages.end() && it->first == id ? &it->second : nullptr;
+        const auto it = std::partition_point(atlasGlyphs.begin(), atlasGlyphs.end(),
+                                             [id](const auto& glyph) { return glyph.id < id; });
+        return it != atlasGlyphs.end() && it->id == id ? &*it : nullptr;
     }
     void addPieces(const TextRun& run, float& x);
     const Row& rowOf(std::size_t byte) const;
@@ -546,11 +547,10 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
                 && r.font.faceIndex == file->second.faceIndex;
         };
         if (prepared && madeForThis(prepared->request)) {
-            layout->glyphImages = std::move(prepared->glyphs);
-            std::sort(layout->glyphImages.begin(), layout->glyphImages.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& entry : layout->glyphImages)
-                layout->glyphBytes += static_cast<std::size_t>(entry.second.image.sizeInBytes()) + sizeof(entry);
+            layout->atlas = std::move(prepared->atlas);
+            layout->atlasGlyphs = std::move(prepared->glyphs);
+            layout->glyphBytes = static_cast<std::size_t>(layout->atlas.sizeInBytes())
+                + layout->atlasGlyphs.size() * sizeof(LinePreparer::AtlasGlyph);
             layout->glyphRatio = prepared->request.devicePixelRatio;
             layout->glyphColour = prepared->request.colour;
             layout->glyphBackground = prepared->request.background;
@@ -846,27 +846,41 @@ void FontListView::paintEvent(QPaintEvent*)
                             drawMark(markBox, glyph.missing, colour);
                             continue;
                         }
-                        const GlyphImage* image = layout.ownGlyph(glyph.id, ratio, colour.rgba(), under.rgba());
-                        if (!image)
-                            image = fonts_->glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colour,
-                                                  under);
-                        if (!image)
+                        // The glyph's pixels: a rectangle of the line's atlas when the
+                        // second thread made the line, else an image of the glyph cache.
+                        const QImage* pixels = nullptr;
+                        QRect source;
+                        QPoint offset;
+                        bool tooLarge = false;
+                        if (const auto* own = layout.ownGlyph(glyph.id, ratio, colour.rgba(), under.rgba())) {
+                            pixels = &layout.atlas;
+                            source = own->source;
+                            offset = own->offset;
+                            tooLarge = own->tooLarge;
+                        } else if (const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id,
+                                                                          layout.pixelSize, ratio, colour, under)) {
+                            pixels = &image->image;
+                            source = image->image.rect();
+                            offset = image->offset;
+                            tooLarge = image->tooLarge;
+                        } else {
                             continue;
-                        if (image->tooLarge) {
+                        }
+                        if (tooLarge) {
                             drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
                             continue;
                         }
-                        if (image->image.isNull())
+                        if (source.isEmpty())
                             continue;
                         // Device pixel positions, so glyphs stay on the pixel grid at any
                         // ratio; both offsets from shaping kept, so stacked marks stack.
-                        const double left = std::round(x * ratio) / ratio + image->offset.x() / ratio;
-                        const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + image->offset.y() / ratio;
+                        const double left = std::round(x * ratio) / ratio + offset.x() / ratio;
+                        const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + offset.y() / ratio;
                         // A font's offsets can put a glyph anywhere: what cannot show is not drawn.
-                        if (!QRectF(QPointF(left, topEdge), image->image.deviceIndependentSize())
+                        if (!QRectF(QPointF(left, topEdge), QSizeF(source.size()) / pixels->devicePixelRatio())
                                  .intersects(QRectF(0, 0, viewWidth, static_cast<double>(viewHeight))))
                             continue;
-                        painter.drawImage(QPointF(left, topEdge), image->image);
+                        painter.drawImage(QPointF(left, topEdge), *pixels, QRectF(source));
                     }
                 }
             }

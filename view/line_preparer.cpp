@@ -68,15 +68,47 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
     Prepared prepared;
     prepared.shaped = fonts.shape(request.font, request.text, request.pixelSize,
                                   BidiParagraph(request.text).logicalRuns());
-    std::unordered_set<std::uint32_t> rendered;
+    std::vector<std::uint32_t> ids;
+    for (const PlacedGlyph& glyph : prepared.shaped.glyphs)
+        if (!glyph.missing)
+            ids.push_back(glyph.id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    // Each glyph rendered, then copied into its place in the atlas: left to
+    // right, a pixel apart.
     const QColor colour = QColor::fromRgba(request.colour);
     const QColor background = QColor::fromRgba(request.background);
-    for (const PlacedGlyph& glyph : prepared.shaped.glyphs) {
-        if (glyph.missing || !rendered.insert(glyph.id).second)
-            continue;
-        if (const GlyphImage* image = fonts.glyph(request.font, glyph.id, request.pixelSize,
-                                                  request.devicePixelRatio, colour, background))
-            prepared.glyphs.emplace_back(glyph.id, *image);
+    std::vector<QImage> images;
+    int width = 0;
+    int height = 0;
+    for (const std::uint32_t id : ids) {
+        const GlyphImage* image = fonts.glyph(request.font, id, request.pixelSize, request.devicePixelRatio, colour,
+                                              background);
+        if (!image)
+            continue; // the view asks for it again, and draws nothing either
+        AtlasGlyph glyph{id, QRect(), image->offset, image->tooLarge};
+        if (!image->image.isNull()) {
+            glyph.source = QRect(width, 0, image->image.width(), image->image.height());
+            width += image->image.width() + 1;
+            height = std::max(height, image->image.height());
+            images.push_back(image->image.format() == QImage::Format_ARGB32_Premultiplied
+                                 ? image->image
+                                 : image->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        } else {
+            images.emplace_back();
+        }
+        prepared.glyphs.push_back(glyph);
+    }
+    if (width > 0) {
+        prepared.atlas = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        prepared.atlas.fill(Qt::transparent);
+        prepared.atlas.setDevicePixelRatio(request.devicePixelRatio);
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            const QRect& to = prepared.glyphs[k].source;
+            for (int y = 0; y < to.height(); ++y)
+                std::copy_n(images[k].constScanLine(y), to.width() * 4, prepared.atlas.scanLine(y) + to.x() * 4);
+        }
     }
     prepared.request = std::move(request);
     return prepared;

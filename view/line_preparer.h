@@ -34,10 +34,22 @@ public:
         QRgb colour = 0;
         QRgb background = 0; // the solid colour the glyphs are drawn on
     };
+    // A glyph of the line: its pixels are a rectangle of the line's atlas.
+    struct AtlasGlyph {
+        std::uint32_t id = 0;
+        QRect source;  // device pixels of the atlas; empty when the glyph has none
+        QPoint offset; // as GlyphImage::offset
+        bool tooLarge = false;
+    };
     struct Prepared {
         Request request;
         ShapedText shaped;
-        std::vector<std::pair<std::uint32_t, GlyphImage>> glyphs; // by glyph id
+        // Every glyph of the line side by side in one image (at the request's
+        // ratio), so that the line's pixels are one allocation: made on one
+        // thread and freed on the other, a glyph image each would cost a lock
+        // of the allocator each.
+        QImage atlas;
+        std::vector<AtlasGlyph> glyphs; // by glyph id, ascending
     };
 
     explicit LinePreparer(FcConfig* config = nullptr);
