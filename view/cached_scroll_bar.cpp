@@ -5,6 +5,7 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphane::view {
@@ -117,7 +118,16 @@ void CachedScrollBar::paintEvent(QPaintEvent* event)
         grooveKey_ = key;
         ++grooveDraws_;
     }
-    painter.drawPixmap(QPoint(0, 0), groove_);
+    // In bands a few dozen device pixels high: Qt hands a taller drawing to its
+    // thread pool, and the bar would wait for threads that the list's own second
+    // thread keeps busy.
+    // (At a fractional ratio, in one piece: a band's edge could fall inside a pixel.)
+    const int band = whole(ratio) ? std::max(1, static_cast<int>(64 / ratio)) : height();
+    for (int top = 0; top < height(); top += band) {
+        const int rows = std::min(band, height() - top);
+        painter.drawPixmap(QRectF(0, top, width(), rows), groove_,
+                           QRectF(0, top * ratio, groove_.width(), rows * ratio));
+    }
     ++cachedPaints_;
     option.subControls = QStyle::SC_ScrollBarSlider | QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarAddLine;
     painter.drawComplexControl(QStyle::CC_ScrollBar, option);
