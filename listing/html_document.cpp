@@ -135,9 +135,13 @@ StringList tableLines(const StringList& catalogue, const std::string& sample, co
 
 std::string documentText(const StringList& head, const StringList& table, const StringList& foot)
 {
-    std::string joined = head.text();
-    joined += table.text();
-    joined += foot.text();
+    // One allocation for the whole document: with ten thousand rows it is
+    // megabytes, and growing it piece by piece copies it again and again.
+    std::string joined;
+    joined.reserve(head.textSize() + table.textSize() + foot.textSize());
+    head.appendTextTo(joined);
+    table.appendTextTo(joined);
+    foot.appendTextTo(joined);
     // Joining and splitting again changes nothing unless a line holds a line
     // break or a zero byte (a sample can); only then is the round trip needed.
     const bool plain = std::none_of(table.begin(), table.end(), [](const std::string& line) {

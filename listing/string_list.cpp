@@ -38,16 +38,26 @@ private:
 
 std::string StringList::text() const
 {
+    std::string out;
+    out.reserve(textSize());
+    appendTextTo(out);
+    return out;
+}
+
+std::size_t StringList::textSize() const
+{
     std::size_t size = 0;
     for (const auto& line : lines_)
         size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
+    return size;
+}
+
+void StringList::appendTextTo(std::string& out) const
+{
     for (const auto& line : lines_) {
         out += line;
         out += "\r\n";
     }
-    return out;
 }
 
 void StringList::setText(std::string_view text)

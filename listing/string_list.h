@@ -21,6 +21,9 @@ public:
     void clear() { lines_.clear(); }
 
     std::string text() const;
+    // The size of text(), and text() added to the end of `out`.
+    std::size_t textSize() const;
+    void appendTextTo(std::string& out) const;
     void setText(std::string_view text);
 
     // Reads a file through the text form. Only a regular file of at most
