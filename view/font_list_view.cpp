@@ -380,7 +380,15 @@ std::uint32_t FontListView::faceId(const std::string& face)
 void FontListView::appendLine(const std::string& text)
 {
     const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
-    StoredLine line{text, faceId(insertionFace_), points};
+    // The text of one of the last few lines when it is the same (a list's
+    // sample and empty line recur every few lines), else a copy of its own.
+    std::shared_ptr<const std::string> shared;
+    for (std::size_t back = 1; back <= 4 && back <= lines_.size() && !shared; ++back)
+        if (lines_[lines_.size() - back].text() == text)
+            shared = lines_[lines_.size() - back].shared;
+    if (!shared)
+        shared = std::make_shared<const std::string>(text);
+    StoredLine line{std::move(shared), faceId(insertionFace_), points};
     line.height = estimatedHeight(line);
     totalHeight_ += line.height;
     lines_.push_back(std::move(line));
@@ -408,7 +416,7 @@ std::vector<SampleView::Line> FontListView::lines() const
     std::vector<Line> out;
     out.reserve(lines_.size());
     for (const auto& line : lines_)
-        out.push_back({line.text, faceNames_[line.face], line.points});
+        out.push_back({line.text(), faceNames_[line.face], line.points});
     return out;
 }
 
@@ -452,7 +460,7 @@ QString FontListView::toPlainText() const
 {
     QString text;
     for (const auto& line : lines_)
-        text += toQString(line.text) + '\n';
+        text += toQString(line.text()) + '\n';
     return text;
 }
 
@@ -534,7 +542,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     layout->pixelSize = pixelsFor(line.points);
     // The line's bidirectional analysis, made once: its runs are shaped, and each
     // wrapped row is ordered for display from it.
-    const BidiParagraph paragraph(line.text);
+    const BidiParagraph paragraph(line.text());
     const std::vector<TextRun> runs = paragraph.logicalRuns();
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
         // A sample: that font alone, made ready ahead when it was.
@@ -543,7 +551,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         if (preparer_)
             prepared = preparer_->take(index);
         const auto madeForThis = [&](const LinePreparer::Request& r) {
-            return r.text == line.text && r.pixelSize == layout->pixelSize && r.font.path == file->second.path
+            return r.text == line.text() && r.pixelSize == layout->pixelSize && r.font.path == file->second.path
                 && r.font.faceIndex == file->second.faceIndex;
         };
         if (prepared && madeForThis(prepared->request)) {
@@ -557,12 +565,12 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
             layout->shaped = std::move(prepared->shaped);
             ++linesPreparedAhead_;
         } else {
-            layout->shaped = fonts_->shape(file->second, line.text, layout->pixelSize, runs);
+            layout->shaped = fonts_->shape(file->second, line.text(), layout->pixelSize, runs);
         }
     } else {
         // The view's own face (names, and faces it does not know).
-        layout->files = fallbackChainFor(line.text);
-        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text, layout->pixelSize, runs);
+        layout->files = fallbackChainFor(line.text());
+        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text(), layout->pixelSize, runs);
     }
     if (layout->shaped.loaded) {
         const auto& glyphs = layout->shaped.glyphs;
@@ -570,7 +578,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent)));
         // The width of any bytes of the line from one table: before[b] is the
         // advance of every glyph whose cluster starts before byte b.
-        const std::size_t length = line.text.size();
+        const std::size_t length = line.text().size();
         std::vector<double> before(length + 1, 0.0);
         for (const PlacedGlyph& glyph : glyphs)
             if (glyph.cluster < length)
@@ -580,7 +588,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
             return before[std::min(end, length)] - before[std::min(begin, length)];
         };
         const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
-        for (const ByteRange& bytes : wrapLine(line.text, width, measure)) {
+        for (const ByteRange& bytes : wrapLine(line.text(), width, measure)) {
             Layout::Row row;
             row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
             row.bytes = bytes;
@@ -614,7 +622,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     // No font file could be read (removed or damaged since start-up, or no font
     // installed at all): Qt lays the line out in the interface font, so it still
     // shows as text.
-    layout->qtText = toQString(line.text);
+    layout->qtText = toQString(line.text());
     layout->qt = std::make_unique<QTextLayout>(layout->qtText, qtFont(line.points));
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -799,7 +807,7 @@ void FontListView::paintEvent(QPaintEvent*)
     for (; i < lines_.size() && y < viewHeight; ++i) {
         const Layout& layout = layoutOf(i);
         fillBackground(y, y + layout.height);
-        const std::string& lineText = lines_[i].text;
+        const std::string& lineText = lines_[i].text();
         const bool selectedLine = selStart < selEnd && selStart.line <= i && i <= selEnd.line;
         const std::size_t from = selectedLine && selStart.line == i ? selStart.byte : 0;
         const std::size_t to = selectedLine && selEnd.line == i ? selEnd.byte : lineText.size() + 1;
@@ -933,7 +941,7 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
         const auto file = fontFiles_.find(faceNames_[stored.face]);
         if (file == fontFiles_.end())
             continue;
-        requests.push_back({line, stored.text, file->second, pixelsFor(stored.points), ratio, colour, background});
+        requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
     }
     preparer_->prepare(std::move(requests));
 }
@@ -1061,7 +1069,7 @@ QString FontListView::selectedText() const
         return {};
     std::string out;
     for (std::size_t i = start.line; i <= end.line && i < lines_.size(); ++i) {
-        const std::string& text = lines_[i].text;
+        const std::string& text = lines_[i].text();
         const std::size_t from = i == start.line ? std::min(start.byte, text.size()) : 0;
         const std::size_t to = i == end.line ? std::min(end.byte, text.size()) : text.size();
         out.append(text, from, to > from ? to - from : 0);
@@ -1078,7 +1086,7 @@ void FontListView::selectAll()
     const Position oldAnchor = anchor_;
     const Position oldCursor = cursor_;
     anchor_ = Position{};
-    cursor_ = Position{lines_.size() - 1, lines_.back().text.size() + 1};
+    cursor_ = Position{lines_.size() - 1, lines_.back().text().size() + 1};
     viewport()->update();
     cursorMoved(oldAnchor, oldCursor);
 }
@@ -1167,7 +1175,7 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const std::size_t count = lines_.size();
     const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - lineStep());
-    auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text.size() : 0; };
+    auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text().size() : 0; };
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -1239,7 +1247,7 @@ QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
     const Layout& layout = layoutOf(position.line);
     if (layout.qt) {
         const QString& text = layout.qtText;
-        const int at = qtPosition(lines_[position.line].text, position.byte);
+        const int at = qtPosition(lines_[position.line].text(), position.byte);
         const QTextLine row = layout.qt->lineForTextPosition(at);
         if (!row.isValid())
             return QRect(0, static_cast<int>(y), 1, static_cast<int>(std::min<std::int64_t>(layout.height, INT32_MAX)));
@@ -1269,7 +1277,7 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
         const Layout& layout = layoutOf(i);
         if (point.y() < y + layout.height) {
             const std::int64_t localY = point.y() - y;
-            const std::string& text = lines_[i].text;
+            const std::string& text = lines_[i].text();
             if (layout.qt) {
                 for (int r = 0; r < layout.qt->lineCount(); ++r) {
                     const QTextLine row = layout.qt->lineAt(r);
@@ -1290,7 +1298,7 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
             break;
     }
     const std::size_t last = std::min(i, lines_.size() - 1);
-    return {last, lines_[last].text.size()};
+    return {last, lines_[last].text().size()};
 }
 
 void FontListView::mousePressEvent(QMouseEvent* event)

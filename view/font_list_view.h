@@ -91,7 +91,7 @@ public:
     // where a (line, byte) position is drawn, in viewport coordinates.
     std::int64_t lineAt(const QPoint& viewportPoint);
     std::size_t lineCount() const override { return lines_.size(); }
-    std::string_view lineText(std::size_t line) const override { return lines_[line].text; }
+    std::string_view lineText(std::size_t line) const override { return lines_[line].text(); }
     using TextPosition = view::TextPosition;
     TextPosition cursorPosition() const { return cursor_; }
     std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
@@ -133,11 +133,15 @@ protected:
 
 private:
     struct StoredLine {
-        std::string text;
+        // Shared between lines of the same text: a list repeats its sample (and
+        // its empty line) once for every family.
+        std::shared_ptr<const std::string> shared;
         std::uint32_t face;
         std::int16_t points;
         bool laidOut = false;  // whether `height` is measured or estimated
         std::int64_t height = 0;
+
+        const std::string& text() const { return *shared; }
     };
     using Position = TextPosition;
     struct Layout;
