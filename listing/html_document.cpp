@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace glyphane {
 
 std::string escapeHtml(const std::string& text)
 {
+    const auto special = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text; // nearly every family name
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 16);
     for (char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -145,7 +149,9 @@ std::string documentText(const StringList& head, const StringList& table, const 
     // Joining and splitting again changes nothing unless a line holds a line
     // break or a zero byte (a sample can); only then is the round trip needed.
     const bool plain = std::none_of(table.begin(), table.end(), [](const std::string& line) {
-        return line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+        // memchr is many times faster than find_first_of over megabytes of rows.
+        return std::memchr(line.data(), '\n', line.size()) || std::memchr(line.data(), '\r', line.size())
+            || std::memchr(line.data(), '\0', line.size());
     });
     if (plain)
         return joined;
