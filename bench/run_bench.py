@@ -78,6 +78,14 @@ def font_set(build, name):
     return env
 
 
+def warm_files(build, env):
+    """Reads every font file of the set once, unmeasured, so that the runs that
+    follow (the view's and the floor's alike) find them in the page cache: the
+    machine may have dropped them since they were last read."""
+    subprocess.run([os.path.join(build, "bench", "glyphane_floor"), SAMPLE, "--raster"], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def time_until_shown(command, env):
     start = time.perf_counter()
     proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -119,6 +127,7 @@ def measure(build, name, runs):
     env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
     for _ in range(runs):
+        warm_files(build, env)
         samples["fc_list"].append(time_command(["fc-list", ":", "family"], env))
         samples["empty"].append(time_until_shown([bench, "empty-window"], env))
         samples["startup"].append(time_until_shown([bench, "startup"], env))
