@@ -500,10 +500,12 @@ TEST_P(Subpixel, EachChannelTakesItsOwnCoverage)
 
     // FreeType's own subpixel coverage for the glyph, unhinted, default filter.
     FT_Library library = nullptr;
-    FT_Init_FreeType(&library);
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
     FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
     FT_Face face = nullptr;
     ASSERT_EQ(FT_New_Face(library, LatinFont.path.c_str(), LatinFont.faceIndex, &face), 0);
+    const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceOwner(face, FT_Done_Face);
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64)), 72, 72);
     ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'H'), FT_LOAD_NO_HINTING), 0);
     ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LCD), 0);
