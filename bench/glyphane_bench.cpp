@@ -271,6 +271,7 @@ int bigWindowScroll(const QString& sample)
     double total = 0;
     double worst = 0;
     int frames = 0;
+    std::vector<double> frameTimes;
     for (std::int64_t before = -1; view->scrollPixels() != before;) {
         before = view->scrollPixels();
         const auto start = Clock::now();
@@ -280,9 +281,12 @@ int bigWindowScroll(const QString& sample)
         total += frame;
         worst = std::max(worst, frame);
         ++frames;
-        if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
-            std::fprintf(stderr, "frame %d %.3f\n", frames, frame);
+        frameTimes.push_back(frame);
     }
+    // Printed after the scroll, so that printing takes no time between frames.
+    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
+        for (std::size_t k = 0; k < frameTimes.size(); ++k)
+            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frameTimes[k]);
     std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %d}\n",
                 window.fontList().count(), view->devicePixelRatioF(), total, worst, frames);
     return 0;

@@ -264,7 +264,6 @@ FontListView::FontListView(QWidget* parent)
     // is drawn (see paintEvent).
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAutoFillBackground(true);
     installAccessibleTextFactory();
     clear();
 }
