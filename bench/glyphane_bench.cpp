@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -268,27 +269,19 @@ int bigWindowScroll(const QString& sample)
     QTest::keyClick(box, Qt::Key_Return);
     view->viewport()->repaint();
     view->setFocus();
-    double total = 0;
-    double worst = 0;
-    int frames = 0;
     std::vector<double> frameTimes;
     for (std::int64_t before = -1; view->scrollPixels() != before;) {
         before = view->scrollPixels();
-        const auto start = Clock::now();
-        QTest::keyClick(view, Qt::Key_PageDown);
-        view->viewport()->repaint();
-        const double frame = msSince(start);
-        total += frame;
-        worst = std::max(worst, frame);
-        ++frames;
-        frameTimes.push_back(frame);
+        frameTimes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(view, Qt::Key_PageDown); }));
     }
+    const double total = std::accumulate(frameTimes.begin(), frameTimes.end(), 0.0);
+    const double worst = frameTimes.empty() ? 0 : *std::max_element(frameTimes.begin(), frameTimes.end());
     // Printed after the scroll, so that printing takes no time between frames.
     if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
         for (std::size_t k = 0; k < frameTimes.size(); ++k)
             std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frameTimes[k]);
-    std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %d}\n",
-                window.fontList().count(), view->devicePixelRatioF(), total, worst, frames);
+    std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %zu}\n",
+                window.fontList().count(), view->devicePixelRatioF(), total, worst, frameTimes.size());
     return 0;
 }
 

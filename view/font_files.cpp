@@ -586,7 +586,8 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const double devicePixels = pixelSize * ratio;
-    const GlyphKey key = glyphKey(font, glyphId, pixelSize, devicePixelRatio, colour, background);
+    const GlyphKey key{glyphFaceId(font), glyphId, toSize64(devicePixels), colour.rgba(),
+                       background.isValid() ? background.rgba() : 0};
     if (auto it = glyphIndex_.find(key); it != glyphIndex_.end()) {
         glyphs_.splice(glyphs_.begin(), glyphs_, it->second);
         return &glyphs_.front().second;
@@ -691,14 +692,6 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
         }
     }
     return keep(key, std::move(image));
-}
-
-FontFiles::GlyphKey FontFiles::glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize,
-                                        double devicePixelRatio, QColor colour, QColor background)
-{
-    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    return GlyphKey{glyphFaceId(font), glyphId, toSize64(pixelSize * ratio), colour.rgba(),
-                    background.isValid() ? background.rgba() : 0};
 }
 
 const GlyphImage* FontFiles::keep(const GlyphKey& key, GlyphImage image)

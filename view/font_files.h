@@ -147,8 +147,6 @@ private:
     void dropGlyphsOf(const std::string& faceKey);
     std::uint32_t glyphFaceId(const FontFile& font);
     struct GlyphKey;
-    GlyphKey glyphKey(const FontFile& font, std::uint32_t glyphId, double pixelSize, double devicePixelRatio,
-                      QColor colour, QColor background);
     const GlyphImage* keep(const GlyphKey& key, GlyphImage image);
     const std::array<QRgb, 256>& tintFor(QColor colour);
 
