@@ -50,6 +50,46 @@ std::size_t missingCount(const std::vector<char32_t>& counted, const std::functi
     return static_cast<std::size_t>(std::count_if(counted.begin(), counted.end(), [&](char32_t c) { return !has(c); }));
 }
 
+std::vector<char32_t> missingCharacters(std::string_view sample, const std::function<bool(char32_t)>& has)
+{
+    std::vector<char32_t> asked = countedCharacters(sample); // sorted: each character asked once
+    std::vector<bool> lacking(asked.size());
+    for (std::size_t k = 0; k < asked.size(); ++k)
+        lacking[k] = !has(asked[k]);
+    std::vector<char32_t> missing;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
+    const auto length = static_cast<int32_t>(sample.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        const auto at = std::lower_bound(asked.begin(), asked.end(), static_cast<char32_t>(c));
+        if (c < 0 || at == asked.end() || *at != static_cast<char32_t>(c))
+            continue;
+        auto k = static_cast<std::size_t>(at - asked.begin());
+        if (lacking[k]) {
+            missing.push_back(*at);
+            lacking[k] = false; // once
+        }
+    }
+    return missing;
+}
+
+std::string missingCharactersText(const std::vector<char32_t>& missing)
+{
+    std::string text = missingMark(missing.size());
+    for (std::size_t k = 0; k < missing.size() && k < MostMissingShown; ++k) {
+        char bytes[U8_MAX_LENGTH];
+        int32_t length = 0;
+        UBool failed = false;
+        U8_APPEND(reinterpret_cast<uint8_t*>(bytes), length, U8_MAX_LENGTH, static_cast<UChar32>(missing[k]), failed);
+        if (!failed)
+            text.append(bytes, static_cast<std::size_t>(length));
+    }
+    if (missing.size() > MostMissingShown)
+        text += "…";
+    return text;
+}
+
 std::string missingMark(std::size_t missing)
 {
     if (missing == 0)

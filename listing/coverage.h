@@ -22,6 +22,16 @@ std::vector<char32_t> countedCharacters(std::string_view sample);
 // How many of `counted` the font lacks, asked of `has` once each.
 std::size_t missingCount(const std::vector<char32_t>& counted, const std::function<bool(char32_t)>& has);
 
+// The counted characters of `sample` that the font lacks (asked of `has`), each
+// once, in the order they first appear.
+std::vector<char32_t> missingCharacters(std::string_view sample, const std::function<bool(char32_t)>& has);
+
+// What a font's details say of the characters it lacks: the mark, then the
+// characters themselves, at most MostMissingShown of them and "…" after a cut;
+// nothing when none is missing.
+std::string missingCharactersText(const std::vector<char32_t>& missing);
+inline constexpr std::size_t MostMissingShown = 40;
+
 // The mark after a font's name line: "（3文字なし）", or nothing when the font
 // has every counted character.
 std::string missingMark(std::size_t missing);

@@ -65,10 +65,16 @@ EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, cons
     };
 }
 
-std::string FontFinder::detailsText(const std::string& name)
+std::string FontFinder::detailsText(const std::string& name, const std::string& sample)
 {
     const FontFamily* f = family(name);
-    return f ? fontDetailsText(details_.details(*f, coverage_)) : std::string();
+    if (!f)
+        return {};
+    std::string text = fontDetailsText(details_.details(*f, coverage_));
+    const auto missing = missingCharacters(sample, [&](char32_t c) { return coverage_.has(name, c); });
+    if (!missing.empty())
+        text += "\n" + missingCharactersText(missing);
+    return text;
 }
 
 std::string FontFinder::fileOf(const std::string& name) const

@@ -36,8 +36,9 @@ public:
     // search; later searches reuse them.
     void prepareNameSearch();
 
-    // The tooltip of a family's name line; empty for a name that is no family.
-    std::string detailsText(const std::string& name);
+    // The tooltip of a family's name line, ending with the characters of
+    // `sample` it lacks, if any; empty for a name that is no family.
+    std::string detailsText(const std::string& name, const std::string& sample = {});
 
     // The file the family is drawn from; empty for a name that is no family.
     std::string fileOf(const std::string& name) const;

@@ -6,11 +6,17 @@
 #include "view/accessible/accessible_text_view.h"
 #include "view/text/bidi_paragraph.h"
 #include "view/text/line_breaks.h"
+#include "view/secondary_text.h"
+#include "listing/sample_list.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
@@ -48,36 +54,6 @@ char32_t codePointAt(const std::string& text, std::size_t byte)
     if (byte >= text.size())
         return 0xFFFD;
     return toQString(text.substr(byte, 4)).toUcs4().value(0, 0xFFFD);
-}
-
-// A hollow box with the code point in hex inside, in two rows where there is room.
-QImage missingMark(QSize size, char32_t cp, const QColor& colour, double ratio)
-{
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QRectF box(QPointF(0, 0), QSizeF(size));
-    QPen pen(colour);
-    pen.setWidthF(std::max(1.0, box.height() / 20));
-    painter.setPen(pen);
-    const double inset = pen.widthF() / 2 + 0.5;
-    box.adjust(inset + 1, inset, -inset - 1, -inset);
-    painter.drawRect(box);
-    const QString hex = QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(cp > 0xFFFF ? 6 : 4, '0');
-    const double digitHeight = box.height() / 2 - 2;
-    if (digitHeight >= 5) {
-        QFont digits = QApplication::font();
-        digits.setPixelSize(static_cast<int>(digitHeight));
-        painter.setFont(digits);
-        const int half = static_cast<int>(hex.size() / 2);
-        const QRectF inner = box.adjusted(1, 1, -1, -1);
-        painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignCenter, hex.left(half));
-        painter.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2), Qt::AlignCenter,
-                         hex.mid(half));
-    }
-    return image;
 }
 
 int pointsOf(const QFont& font)
@@ -770,20 +746,18 @@ void FontListView::paintEvent(QPaintEvent*)
     const std::int64_t viewHeight = viewport()->height();
     const int viewWidth = viewport()->width();
 
-    // The missing-glyph mark: a hollow box the height of the row's text, with the
-    // code point in hex in two rows where the size allows. Drawn once per
-    // character, size and colour, then copied.
-    auto drawMark = [&](const QRectF& box, char32_t cp, const QColor& colour) {
-        const QSize size(std::max(1, static_cast<int>(std::lround(box.width()))),
-                         std::max(1, static_cast<int>(std::lround(box.height()))));
-        const MarkKey key{cp, size.width(), size.height(), colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
+    // The missing-glyph mark, drawn once per character, size and colour, then copied.
+    auto drawMark = [&](double pen, double baseline, double advance, double pixelSize, char32_t cp, const QColor& colour) {
+        const MarkKey key{cp, static_cast<int>(std::lround(advance * 64)), static_cast<int>(std::lround(pixelSize * 64)),
+                          colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
         auto it = marks_.find(key);
         if (it == marks_.end()) {
             if (marks_.size() >= 512)
                 marks_.clear();
-            it = marks_.emplace(key, missingMark(size, cp, colour, ratio)).first;
+            it = marks_.emplace(key, drawMissingMark(missingMarkLayout(cp, pixelSize, advance, ratio), colour, ratio)).first;
         }
-        painter.drawImage(box.topLeft(), it->second);
+        const QPointF at(std::round(pen * ratio) / ratio, std::round(baseline * ratio) / ratio);
+        painter.drawImage(at + it->second.origin, it->second.image);
     };
 
     // The background, in bands a line tall at most and no more than a few dozen
@@ -847,10 +821,9 @@ void FontListView::paintEvent(QPaintEvent*)
                             painter.fillRect(QRectF(pen, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
                         const QColor& colour = selected ? selectedText : text;
                         const QColor& under = selected ? highlight : base;
-                        const QRectF markBox(pen, static_cast<double>(top),
-                                             std::min<double>(glyph.advance, layout.pixelSize * 2), layout.rowHeight);
+                        const double markAdvance = std::min<double>(glyph.advance, layout.pixelSize * 2);
                         if (glyph.missing) {
-                            drawMark(markBox, glyph.missing, colour);
+                            drawMark(pen, baseline, markAdvance, layout.pixelSize, glyph.missing, colour);
                             continue;
                         }
                         // The glyph's pixels: a rectangle of the line's atlas when the
@@ -874,7 +847,7 @@ void FontListView::paintEvent(QPaintEvent*)
                             continue;
                         }
                         if (tooLarge) {
-                            drawMark(markBox, codePointAt(lineText, glyph.cluster), colour);
+                            drawMark(pen, baseline, markAdvance, layout.pixelSize, codePointAt(lineText, glyph.cluster), colour);
                             continue;
                         }
                         if (source.isEmpty())
@@ -899,6 +872,15 @@ void FontListView::paintEvent(QPaintEvent*)
         y += layout.height;
     }
     fillBackground(y, viewHeight);
+    if (lines_.empty() && !emptyNote_.isEmpty()) {
+        painter.setPen(noteColour());
+        painter.setFont(font());
+        const int margin = lineStep() / 2;
+        painter.drawText(QRect(margin, margin, std::max(1, viewWidth - 2 * margin), static_cast<int>(viewHeight) - margin),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, emptyNote_);
+    }
+    if (hasFocus() && !lines_.empty())
+        drawFocusMark(painter);
     prepareAhead(topLine_, i);
     if (rangeDirty_) {
         // Heights measured while painting: the bar follows, and is repainted
@@ -970,9 +952,125 @@ void FontListView::drawAnnotation(QPainter& painter, const Layout& layout, int p
     const QFontMetricsF metrics(font);
     const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(noteColour());
     const double x = before ? end - space - metrics.horizontalAdvance(note) : end + space;
     painter.drawText(QPointF(x, baseline), note);
+}
+
+QColor FontListView::noteColour() const
+{
+    return legibleSecondary(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Text),
+                            viewport()->palette().color(viewport()->backgroundRole()));
+}
+
+void FontListView::setEmptyNote(const QString& note)
+{
+    emptyNote_ = note;
+    viewport()->update();
+}
+
+std::size_t FontListView::currentEntryLine() const
+{
+    return cursor_.line / LinesPerEntry * LinesPerEntry;
+}
+
+void FontListView::setCurrentEntryLine(std::size_t line)
+{
+    if (lines_.empty())
+        return;
+    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    moveCursor({first, 0}, false);
+    ensureEntryVisible(first);
+}
+
+// The name line and the sample line in view; the name line first when both
+// cannot be.
+void FontListView::ensureEntryVisible(std::size_t firstLine)
+{
+    if (firstLine >= lines_.size())
+        return;
+    ensureLineVisible(std::min(firstLine + 1, lines_.size() - 1));
+    ensureLineVisible(firstLine);
+}
+
+QPoint FontListView::entryAnchor(std::size_t line)
+{
+    if (lines_.empty())
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    ensureEntryVisible(first);
+    const QRect name = rectOf({first, 0}, false);
+    const int bottom = name.isNull() ? 0 : static_cast<int>(std::min<std::int64_t>(name.top() + layoutOf(first).height, viewport()->height()));
+    return viewport()->mapToGlobal(QPoint(lineStep(), std::max(0, bottom)));
+}
+
+// The style's focus frame around the current entry's name and sample lines.
+void FontListView::drawFocusMark(QPainter& painter)
+{
+    const std::size_t first = currentEntryLine();
+    const std::size_t end = std::min(first + LinesPerEntry - 1, lines_.size()); // the empty line is left out
+    if (end <= topLine_)
+        return; // above the screen
+    // Where the entry is, walking from the top line; an entry off the screen has no mark.
+    std::int64_t top = -topOffset_;
+    if (first < topLine_) {
+        for (std::size_t i = first; i < topLine_; ++i)
+            top -= lines_[i].height;
+    } else {
+        for (std::size_t i = topLine_; i < first; ++i) {
+            top += layoutOf(i).height;
+            if (top >= viewport()->height())
+                return;
+        }
+    }
+    std::int64_t bottom = top;
+    for (std::size_t i = first; i < std::max(end, first + 1); ++i)
+        bottom += i >= topLine_ ? layoutOf(i).height : lines_[i].height;
+    if (bottom <= 0)
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Shown while the view has the focus, however it came: styles that draw
+    // focus frames only after a Tab would otherwise hide it from mouse users.
+    option.state |= QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
+    option.rect = QRect(0, static_cast<int>(std::max<std::int64_t>(top, -4)), viewport()->width(),
+                        static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 4) - std::max<std::int64_t>(top, -4)));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void FontListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void FontListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// A right click asks for the menu of the entry under the pointer; the Menu key
+// and Shift+F10, for the current entry's, shown below its name line.
+void FontListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (lines_.empty()) {
+        event->ignore();
+        return;
+    }
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const std::int64_t line = lineAt(event->pos());
+        if (line < 0) {
+            event->ignore();
+            return;
+        }
+        Q_EMIT entryMenuRequested(static_cast<std::size_t>(line), event->globalPos());
+    } else {
+        const std::size_t line = currentEntryLine();
+        Q_EMIT entryMenuRequested(line, entryAnchor(line));
+    }
+    event->accept();
 }
 
 void FontListView::resizeEvent(QResizeEvent* event)
@@ -1173,8 +1271,19 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const std::size_t count = lines_.size();
-    const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - lineStep());
     auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text().size() : 0; };
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        // The keyboard's other way to the menu, where the platform does not make it one.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && modifiers == Qt::ShiftModifier && count > 0) {
+        const std::size_t line = currentEntryLine();
+        Q_EMIT entryDetailsRequested(line, entryAnchor(line));
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -1182,14 +1291,34 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp: {
         const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
         const bool byLine = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (byLine && ctrl && !extend) {
+            // From entry to entry; from the top of the screen when the current
+            // entry was scrolled out of sight.
+            if (count == 0)
+                return;
+            std::size_t current = currentEntryLine();
+            const QRect shown = rectOf({current, 0}, false);
+            if (shown.isNull() || shown.top() < 0 || shown.top() >= viewport()->height()) {
+                const std::size_t top = (topOffset_ > 0 ? topLine_ + 1 : topLine_);
+                setCurrentEntryLine((std::min(top, count - 1) + LinesPerEntry - 1) / LinesPerEntry * LinesPerEntry);
+                return;
+            }
+            if (down && current + LinesPerEntry < count)
+                current += LinesPerEntry;
+            else if (!down && current >= LinesPerEntry)
+                current -= LinesPerEntry;
+            setCurrentEntryLine(current);
+            return;
+        }
         if (extend) {
             // The cursor moves by lines of the list.
             const std::size_t step = byLine ? 1 : 8;
             const std::size_t current = cursor_.line;
             moveCursor({down ? current + step : (current > step ? current - step : 0), 0}, true);
+        } else if (byLine) {
+            scrollByPixels(down ? lineStep() : -lineStep());
         } else {
-            const std::int64_t step = byLine ? lineStep() : page;
-            scrollByPixels(down ? step : -step);
+            scrollByPage(down);
         }
         return;
     }
@@ -1213,6 +1342,47 @@ void FontListView::keyPressEvent(QKeyEvent* event)
     }
     default:
         QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+// A page less a line of text, then on to where a row of text starts, so the
+// first row shown is whole (and with it the line, unless it is taller than the
+// page); the end of the list stays as the page left it.
+void FontListView::scrollByPage(bool down)
+{
+    if (lines_.empty())
+        return;
+    const std::int64_t page = std::max<std::int64_t>(1, viewport()->height() - lineStep());
+    // Compared by lines, not by pixels: heights measured on the way change
+    // the pixel position of everything below them.
+    const std::pair<std::size_t, std::int64_t> before{topLine_, topOffset_};
+    scrollByPixels(down ? page : -page);
+    if (topOffset_ == 0 || scrollPixels() + viewport()->height() >= totalHeight_)
+        return;
+    // Where the rows of the line cut at the top start.
+    const Layout& layout = layoutOf(topLine_);
+    std::vector<std::int64_t> rowTops;
+    if (layout.qt) {
+        for (int r = 0; r < layout.qt->lineCount(); ++r)
+            rowTops.push_back(static_cast<std::int64_t>(std::floor(layout.qt->lineAt(r).y())));
+    } else {
+        for (const auto& row : layout.rows)
+            rowTops.push_back(row.top);
+    }
+    rowTops.push_back(layout.height); // the next line's top
+    if (down) {
+        // Back to the top of the cut row, which the last page showed the start of.
+        const auto it = std::upper_bound(rowTops.begin(), rowTops.end(), topOffset_);
+        const std::int64_t rowTop = it == rowTops.begin() ? 0 : *(it - 1);
+        if (std::pair{topLine_, rowTop} > before)
+            scrollByPixels(rowTop - topOffset_);
+    } else {
+        // On to the next row's top: the cut row comes with the next page up.
+        const auto it = std::lower_bound(rowTops.begin(), rowTops.end(), topOffset_);
+        const std::int64_t rowTop = it == rowTops.end() ? layout.height : *it;
+        const auto target = rowTop >= layout.height ? std::pair{topLine_ + 1, std::int64_t{0}} : std::pair{topLine_, rowTop};
+        if (target < before)
+            scrollByPixels(rowTop - topOffset_);
     }
 }
 

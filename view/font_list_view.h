@@ -16,6 +16,7 @@
 // AccessibleTextSource.
 #include "font_files.h"
 #include "view/line_preparer.h"
+#include "view/missing_mark.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
@@ -101,6 +102,24 @@ public:
     void selectAll();
     void copy() const;
 
+    // The current entry: the family (name line, sample line, empty line) that
+    // holds the caret. Ctrl+Up and Ctrl+Down move it; while the view has the
+    // focus it carries a focus mark. Its first line:
+    std::size_t currentEntryLine() const;
+    void setCurrentEntryLine(std::size_t line);
+    // Where the entry menu or the details of an entry are shown when asked for
+    // from the keyboard: below the entry's name line, in global coordinates.
+    QPoint entryAnchor(std::size_t line);
+
+    // Shown where the list would be when it has no line at all (a filter that
+    // leaves no font), in the secondary text colour; no line of the list, so
+    // never copied or selected. Empty shows nothing.
+    void setEmptyNote(const QString& note);
+    QString emptyNote() const { return emptyNote_; }
+    // The colour of notes: the palette's secondary text, made darker or lighter
+    // where it would read at less than 4.5:1 on the base colour.
+    QColor noteColour() const;
+
     const FontFiles& fontFiles() const { return *fonts_; }
 
     // Whether sample lines just past the screen are made ready on a second
@@ -108,6 +127,12 @@ public:
     // shows is the same either way.
     void setPreparingAhead(bool on);
     bool preparingAhead() const { return preparer_ != nullptr; }
+    // Waits for the second thread to make every line it was asked for.
+    void waitForLinesAhead()
+    {
+        if (preparer_)
+            preparer_->waitUntilIdle();
+    }
     // How many lines the second thread has made ready that the view then showed.
     std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
@@ -120,8 +145,19 @@ public:
     std::optional<TextPosition> positionAt(QPoint point) const override;
     void ensureVisible(TextPosition position) override;
 
+Q_SIGNALS:
+    // The menu of the entry holding `line` was asked for: by a right click over
+    // it, the Menu key or Shift+F10 (on the current entry).
+    void entryMenuRequested(std::size_t line, const QPoint& globalPos);
+    // The details of the entry holding `line` were asked for (Shift+F1, on the
+    // current entry).
+    void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -160,6 +196,9 @@ private:
     void scrollToPixel(std::int64_t pixel);
     void keepBottomFilled();
     void ensureLineVisible(std::size_t line);
+    void ensureEntryVisible(std::size_t firstLine);
+    void scrollByPage(bool down);
+    void drawFocusMark(QPainter& painter);
     void prepareAhead(std::size_t firstLine, std::size_t lastLine);
     void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
     Position hitTest(const QPoint& point);
@@ -212,7 +251,7 @@ private:
 
     struct MarkKey {
         char32_t codePoint;
-        int width, height;
+        int advance64, size64; // the mark's advance and the line's pixel size, 1/64 pixels
         QRgb colour;
         int ratio100;
         bool operator==(const MarkKey&) const = default;
@@ -220,12 +259,13 @@ private:
     struct MarkKeyHash {
         std::size_t operator()(const MarkKey& k) const
         {
-            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.width) << 16)
-                                              ^ std::uint64_t(k.height) ^ (std::uint64_t(k.colour) << 8)
+            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.advance64) << 16)
+                                              ^ std::uint64_t(k.size64) ^ (std::uint64_t(k.colour) << 8)
                                               ^ std::uint64_t(k.ratio100));
         }
     };
-    std::unordered_map<MarkKey, QImage, MarkKeyHash> marks_; // drawn missing-glyph marks
+    std::unordered_map<MarkKey, MissingMarkImage, MarkKeyHash> marks_; // drawn missing-glyph marks
+    QString emptyNote_;
 
     Position anchor_;
     Position cursor_;

@@ -114,6 +114,12 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
     return prepared;
 }
 
+void LinePreparer::waitUntilIdle()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.empty() && !making_; });
+}
+
 void LinePreparer::run(std::stop_token stop)
 {
     FontFiles fonts(config_, PreparerOpenFaces, PreparerGlyphBytes);

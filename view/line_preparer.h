@@ -65,6 +65,9 @@ public:
     // The line as made, if it was; waits while the thread is making it; else
     // takes it off the queue and gives nothing, for the caller to make it.
     std::optional<Prepared> take(std::size_t line);
+    // Waits until every line asked for is made (for tests that compare lines
+    // made ahead with lines made at once, whatever the machine's load).
+    void waitUntilIdle();
 
 private:
     // How the thread makes a line: shaped in its font alone, each glyph rendered

@@ -31,10 +31,10 @@ void TmainFrm::connectFindingCommands()
     ui->LargerMnu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     ui->SmallerMnu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     ui->N3->setSeparator(true);
+    ui->N3->setText(QString());
     ui->FindBar->hide();
     ui->FindEbx->installEventFilter(this);
     ui->MainEdit->viewport()->installEventFilter(this);
-    ui->MainEdit->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(ui->CoveredOnlyMnu, &QAction::triggered, this, &TmainFrm::CoveredOnlyMnuClick);
     connect(ui->FindMnu, &QAction::triggered, this, &TmainFrm::FindMnuClick);
@@ -42,10 +42,8 @@ void TmainFrm::connectFindingCommands()
     connect(ui->LargerMnu, &QAction::triggered, this, &TmainFrm::LargerMnuClick);
     connect(ui->SmallerMnu, &QAction::triggered, this, &TmainFrm::SmallerMnuClick);
     connect(ui->StandardSizeMnu, &QAction::triggered, this, &TmainFrm::StandardSizeMnuClick);
-    connect(ui->MainEdit->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        if (auto menu = entryMenu(point))
-            menu->exec(ui->MainEdit->viewport()->mapToGlobal(point));
-    });
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryMenuRequested, this, &TmainFrm::showEntryMenu);
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryDetailsRequested, this, &TmainFrm::showEntryDetails);
 }
 
 // With no filter on, the filter is empty and both outputs are as they always were.
@@ -60,7 +58,10 @@ void TmainFrm::listWith(const std::string& sample)
     listed_ = glyphane::listSamples(
         *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
         sampleSizeStep_);
+    listedSample_ = sample;
     listShown_ = true;
+    // A filter that leaves no font says so where the list would be.
+    ui->MainEdit->setEmptyNote(listed_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
 }
 
@@ -142,12 +143,26 @@ void TmainFrm::StandardSizeMnuClick()
     setSampleSizeStep(glyphane::SampleSizeStep);
 }
 
+std::optional<std::size_t> TmainFrm::entryOfLine(std::size_t line) const
+{
+    if (line / glyphane::LinesPerEntry >= listed_.size())
+        return std::nullopt;
+    return line / glyphane::LinesPerEntry;
+}
+
 std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
 {
     const std::int64_t line = ui->MainEdit->lineAt(viewportPoint);
-    if (line < 0 || static_cast<std::size_t>(line) / glyphane::LinesPerEntry >= listed_.size())
+    if (line < 0)
         return std::nullopt;
-    return static_cast<std::size_t>(line) / glyphane::LinesPerEntry;
+    return entryOfLine(static_cast<std::size_t>(line));
+}
+
+QString TmainFrm::entryDetails(std::size_t entry)
+{
+    if (entry >= listed_.size())
+        return {};
+    return toQString(finder_->detailsText(listed_[entry], listedSample_));
 }
 
 QString TmainFrm::entryToolTip(const QPoint& viewportPoint)
@@ -155,7 +170,29 @@ QString TmainFrm::entryToolTip(const QPoint& viewportPoint)
     const auto entry = entryAt(viewportPoint);
     if (!entry || ui->MainEdit->lineAt(viewportPoint) % glyphane::LinesPerEntry != 0)
         return {};
-    return toQString(finder_->detailsText(listed_[*entry]));
+    return entryDetails(*entry);
+}
+
+void TmainFrm::showEntryMenu(std::size_t line, const QPoint& globalPos)
+{
+    const auto entry = entryOfLine(line);
+    if (!entry)
+        return;
+    if (auto menu = entryMenuOf(*entry))
+        menu->exec(globalPos);
+}
+
+// The details as the name line's tooltip shows them, at the entry: a real
+// tooltip, which assistive technology reads when it appears.
+void TmainFrm::showEntryDetails(std::size_t line, const QPoint& globalPos)
+{
+    const auto entry = entryOfLine(line);
+    const QString text = entry ? entryDetails(*entry) : QString();
+    if (text.isEmpty())
+        return;
+    constexpr int ShownFor = 30000; // asked for, so given time to be read
+    QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), ui->MainEdit->viewport(), QRect(),
+                       ShownFor);
 }
 
 std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
@@ -163,7 +200,14 @@ std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
     const auto entry = entryAt(viewportPoint);
     if (!entry)
         return nullptr;
-    const std::string name = listed_[*entry];
+    return entryMenuOf(*entry);
+}
+
+std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
+{
+    if (entry >= listed_.size())
+        return nullptr;
+    const std::string name = listed_[entry];
     const std::string file = finder_->fileOf(name);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("EntryMenu");
@@ -174,6 +218,13 @@ std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
     openFolder->setObjectName("OpenFolderMnu");
     openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
     connect(openFolder, &QAction::triggered, this, [file] { glyphane::openFontFileFolder(file); });
+    QAction* details = menu->addAction(QStringLiteral("詳細"));
+    details->setObjectName("DetailsMnu");
+    details->setEnabled(!file.empty());
+    // Shown where the menu was.
+    connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
+        showEntryDetails(entry * glyphane::LinesPerEntry, shownMenu->pos());
+    });
     return menu;
 }
 

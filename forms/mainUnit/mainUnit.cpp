@@ -50,7 +50,10 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     applyFormFonts(interfaceFamily);
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
+    // "-" marks the separator, as the menu was designed; a separator shows no
+    // text (Qt's styles would draw it as a section title).
     ui->N2->setSeparator(true);
+    ui->N2->setText(QString());
 
     ui->SmplEbx->installEventFilter(this);
     // The band stays where it is: it cannot be moved, and no menu hides it.

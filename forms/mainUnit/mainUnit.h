@@ -52,10 +52,14 @@ public:
     void SmallerMnuClick();
     void StandardSizeMnuClick();
     // The menu of the entry under a point of the view's viewport; none where no
-    // entry is. Shown by a right click; tests trigger its actions.
+    // entry is. Shown by a right click, the Menu key or Shift+F10 on the view.
     std::unique_ptr<QMenu> entryMenu(const QPoint& viewportPoint);
+    std::unique_ptr<QMenu> entryMenuOf(std::size_t entry);
     // The tooltip of the name line under a point; empty elsewhere.
     QString entryToolTip(const QPoint& viewportPoint);
+    // What the tooltip of the entry's name line says (Shift+F1 and the menu's
+    // "詳細" show it too); empty for an entry that is no installed family.
+    QString entryDetails(std::size_t entry);
 
     // The entries of the list on show, in order, and the sample size step.
     const std::vector<std::string>& listedEntries() const { return listed_; }
@@ -84,6 +88,9 @@ private:
     void showMissingMarks(const std::string& sample);
     void setSampleSizeStep(int step);
     std::optional<std::size_t> entryAt(const QPoint& viewportPoint);
+    std::optional<std::size_t> entryOfLine(std::size_t line) const;
+    void showEntryMenu(std::size_t line, const QPoint& globalPos);
+    void showEntryDetails(std::size_t line, const QPoint& globalPos);
     bool viewportEvent(QEvent* event);
 
     std::unique_ptr<Ui::TmainFrm> ui;
@@ -94,6 +101,7 @@ private:
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;
     std::vector<std::string> listed_; // the entries on show
+    std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step

@@ -216,6 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A right click on the menu bar or the band shows no menu (Qt's main window
 // would offer one that hides the band), and the band cannot be moved away.
+TEST_F(MainWindow, SeparatorsShowNoText)
+{
+    for (const char* name : {"N2", "N3"}) {
+        QAction* separator = action(name);
+        ASSERT_TRUE(separator) << name;
+        EXPECT_TRUE(separator->isSeparator()) << name;
+        EXPECT_TRUE(separator->text().isEmpty()) << name << " would be drawn as a section title";
+    }
+}
+
 TEST_F(MainWindow, NoMenuCanHideTheBand)
 {
     auto* band = window->findChild<QToolBar*>("CoolBar1");

@@ -64,3 +64,29 @@ private:
     std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
+
+// Watches for a popup (a menu shown with exec(), which blocks until it closes)
+// with the given object name; when it is shown, runs `act` on it once.
+class PopupWatcher : public QObject {
+public:
+    PopupWatcher(const QString& objectName, std::function<void(QWidget*)> act)
+        : name_(objectName), act_(std::move(act))
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (popup && popup->objectName() == name_ && popup->isVisible()) {
+                timer_.stop();
+                ++seen;
+                act_(popup);
+            }
+        });
+        timer_.start();
+    }
+    int seen = 0;
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+};

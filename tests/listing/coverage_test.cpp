@@ -67,6 +67,27 @@ TEST(MissingMark, FullWidthParenthesesAndNothingForNone)
     EXPECT_EQ(missingMark(120), "（120文字なし）");
 }
 
+TEST(MissingCharacters, EachOnceInTheOrderOfTheSample)
+{
+    const std::set<char32_t> font{U'A', U'B', U'あ'};
+    auto has = [&](char32_t c) { return font.count(c) > 0; };
+    const auto missing = missingCharacters("漢Aい漢 x い𠮷\xFF", has);
+    EXPECT_EQ(std::u32string(missing.begin(), missing.end()), U"漢いx𠮷");
+    EXPECT_TRUE(missingCharacters("ABあ \u3000", has).empty());
+}
+
+TEST(MissingCharactersText, MarkThenTheCharactersCutAfterForty)
+{
+    const std::u32string kana = U"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん";
+    auto text = [&](std::size_t count) {
+        return missingCharactersText(std::vector<char32_t>(kana.begin(), kana.begin() + static_cast<std::ptrdiff_t>(count)));
+    };
+    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(3), "（3文字なし）あいう");
+    EXPECT_EQ(text(40), "（40文字なし）あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらり");
+    EXPECT_EQ(text(41), "（41文字なし）あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらり…");
+}
+
 TEST(CompletionText, CountsShownFontsOnlyWithAFilter)
 {
     EXPECT_EQ(completionText(true, 213, 3005), "出力完了 213/3005");

@@ -63,14 +63,48 @@ protected:
 TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
 {
     window->resize(443, 200);
-    listWith("abc");
+    listWith("abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc");
     const std::int64_t viewHeight = view->viewport()->height();
     ASSERT_GT(view->contentHeight(), 2 * viewHeight);
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->scrollPixels(), view->lineStep());
-    QTest::keyClick(view, Qt::Key_PageDown);
-    EXPECT_EQ(view->scrollPixels(), viewHeight) << "a page is the view's height less one line of text";
+    // A page is the view's height less one line of text, then back to where
+    // the row cut at the top starts: the first row shown is whole, and the
+    // bottom of the last page is still in view. The last page ends the list.
+    // The sample wraps into rows; with the line it starts, a row is whole when
+    // the top of the view is at the top of one.
+    auto rowWhole = [&] {
+        const auto line = static_cast<std::size_t>(view->firstVisibleLine());
+        const std::string text = view->lines()[line].text;
+        for (std::size_t byte = 0; byte <= text.size(); ++byte)
+            if (view->positionRect({line, byte}).top() == 0)
+                return true;
+        return false;
+    };
+    auto atEnd = [&] { return view->scrollPixels() + viewHeight >= view->contentHeight(); };
+    int pages = 0;
+    for (; !atEnd() && pages < 50; ++pages) {
+        const std::int64_t before = view->scrollPixels();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+        if (!atEnd()) {
+            EXPECT_TRUE(rowWhole()) << "page " << pages << ", " << view->firstLineOffset() << " px into line "
+                                    << view->firstVisibleLine();
+            EXPECT_GT(view->scrollPixels(), before + view->lineStep()) << "page " << pages;
+            EXPECT_LE(view->scrollPixels(), before + viewHeight - view->lineStep()) << "page " << pages;
+        }
+    }
+    EXPECT_GE(pages, 2);
+    for (int page = 0; view->scrollPixels() > 0 && page < 50; ++page) {
+        const std::int64_t before = view->scrollPixels();
+        QTest::keyClick(view, Qt::Key_PageUp);
+        view->viewport()->repaint();
+        EXPECT_TRUE(rowWhole()) << "up, page " << page;
+        EXPECT_LT(view->scrollPixels(), before) << "up, page " << page;
+        EXPECT_GE(view->scrollPixels(), before - viewHeight + view->lineStep()) << "up, page " << page;
+    }
+    EXPECT_EQ(view->scrollPixels(), 0);
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     view->viewport()->repaint();
     EXPECT_EQ(view->scrollPixels(), view->contentHeight() - viewHeight) << "the last line ends at the bottom";
@@ -187,20 +221,25 @@ TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
     auto* box = window.findChild<QLineEdit*>("SmplEbx");
     // Letters the fonts have, an accent, kana and Arabic they lack.
     box->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a \u0627\u0644\u0661\u0662 0123"));
+    // Each page shown once the second thread has made what it was asked for
+    // on the page before, so it has lines to give however busy the machine is.
     const auto pages = [&] {
         window.findChild<QAction*>("NewMnu")->trigger();
         view->viewport()->repaint();
+        view->waitForLinesAhead();
         std::vector<QImage> shown{view->viewport()->grab().toImage()};
         for (std::int64_t before = -1; view->scrollPixels() != before;) {
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageDown);
             view->viewport()->repaint();
+            view->waitForLinesAhead();
             shown.push_back(view->viewport()->grab().toImage());
         }
         for (std::int64_t before = -1; view->scrollPixels() != before;) {
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageUp);
             view->viewport()->repaint();
+            view->waitForLinesAhead();
             shown.push_back(view->viewport()->grab().toImage());
         }
         return shown;
