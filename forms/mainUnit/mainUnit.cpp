@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
+#include <QToolBar>
 
 #include <future>
 
@@ -50,6 +52,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     applyFormFonts(interfaceFamily);
 
     ui->CoolBar1->addWidget(ui->CoolBar1Band);
+    fitBandToBox();
     // "-" marks the separator, as the menu was designed; a separator shows no
     // text (Qt's styles would draw it as a section title).
     ui->N2->setSeparator(true);
@@ -121,8 +124,22 @@ void TmainFrm::showEvent(QShowEvent* event)
         FormShow();
 }
 
+// The band is 28 pixels high as designed, and taller where the box needs it:
+// a font with a tall line (Noto Sans CJK) or a fractional scale factor would
+// otherwise cut off the box's bottom border.
+void TmainFrm::fitBandToBox()
+{
+    QStyle* style = ui->CoolBar1->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, ui->CoolBar1)
+                             + style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, ui->CoolBar1));
+    const int band = std::max(ui->CoolBar1Band->minimumSizeHint().height(), ui->SmplEbx->sizeHint().height());
+    ui->CoolBar1->setFixedHeight(std::max(BandHeight, band + margins));
+}
+
 bool TmainFrm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->SmplEbx && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitBandToBox();
     if (watched == ui->SmplEbx && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // The box is one line, so the paging keys page the list instead.

@@ -75,6 +75,8 @@ private:
     void FormCreate(std::vector<glyphane::platform::FontFamily> families);
     QFileDialog* saveDialog();
     void applyFormFonts(const QString& interfaceFamily);
+    void fitBandToBox();
+    static constexpr int BandHeight = 28;
     void FormShow();
     void FormDestroy();
     bool HtmlListOut(std::string fileName);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,6 +217,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A right click on the menu bar or the band shows no menu (Qt's main window
 // would offer one that hides the band), and the band cannot be moved away.
+// Whatever the box's font, the band gives the box its full height: its bottom
+// border is never covered by the list below.
+TEST_F(MainWindow, BandGivesTheSampleBoxItsFullHeight)
+{
+    auto* band = window->findChild<QToolBar*>("CoolBar1");
+    ASSERT_TRUE(band);
+    EXPECT_GE(band->height(), 28) << "the band's height as designed";
+    for (const int pixels : {15, 22, 30}) {
+        QFont font = box->font();
+        font.setPixelSize(pixels);
+        box->setFont(font);
+        QApplication::processEvents();
+        window->layout()->activate();
+        SCOPED_TRACE(pixels);
+        EXPECT_GE(box->height(), box->sizeHint().height());
+        const QRect inWindow(box->mapTo(window.get(), QPoint(0, 0)), box->size());
+        const int viewTop = view->mapTo(window.get(), QPoint(0, 0)).y();
+        EXPECT_LE(inWindow.bottom(), viewTop - 1) << "the list covers the box's bottom";
+        EXPECT_LE(inWindow.bottom(), band->mapTo(window.get(), QPoint(0, band->height() - 1)).y());
+    }
+}
+
 TEST_F(MainWindow, SeparatorsShowNoText)
 {
     for (const char* name : {"N2", "N3"}) {
