@@ -12,7 +12,12 @@
 //   draw      each glyph image painted where the line puts it
 // Fonts come from the installed fonts' fontconfig configuration (FONTCONFIG_FILE
 // when set, else the system's), which also gives the rendering settings.
-// Prints one JSON line of microseconds per line, each step's median and mean.
+//   close     the face closed and the glyphs freed (the files dropped)
+// Times are the thread's CPU time, so that other work on a busy machine does not
+// count. Prints one JSON line of microseconds per line: each step's median and
+// mean, and the median of the first 5 lines apart ("first_us"): until the
+// allocator has raised its mmap threshold past FreeType's and HarfBuzz's large
+// tables, a new process pays for fresh pages on every face.
 //   glyphane_line_profile [--lines N] [--pixels P] [--ratio R] [--text T] FILE[:INDEX]
 #include "view/font_files.h"
 #include "view/text/bidi_paragraph.h"
@@ -21,21 +26,32 @@
 #include <QImage>
 #include <QPainter>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time.
+struct Clock {
+    using time_point = double; // microseconds
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
+};
 
 double usSince(Clock::time_point start)
 {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return Clock::now() - start;
 }
 
 double median(std::vector<double> v)
@@ -93,35 +109,35 @@ int main(int argc, char** argv)
     QImage row(static_cast<int>(1920 * ratio), static_cast<int>(std::ceil(pixels * 3 * ratio)),
                QImage::Format_ARGB32_Premultiplied);
     row.setDevicePixelRatio(ratio);
-    std::vector<double> setup, open, settings, shape, glyphs, draw, total;
+    std::vector<double> setup, open, settings, shape, glyphs, draw, close, total;
     std::size_t glyphCount = 0;
     std::size_t rendered = 0;
     for (int line = 0; line < lines; ++line) {
         const auto lineStart = Clock::now();
         auto start = Clock::now();
-        glyphane::view::FontFiles files;
+        auto files = std::make_unique<glyphane::view::FontFiles>();
         setup.push_back(usSince(start));
 
         start = Clock::now();
-        if (!files.covers(font, U'A') && files.openFaces() == 0) {
+        if (!files->covers(font, U'A') && files->openFaces() == 0) {
             std::fprintf(stderr, "cannot open %s\n", spec.c_str());
             return 1;
         }
         open.push_back(usSince(start));
 
         start = Clock::now();
-        files.renderSettings(font);
+        files->renderSettings(font);
         settings.push_back(usSince(start));
 
         start = Clock::now();
-        const glyphane::view::ShapedText shaped = files.shape(font, text, pixels, runs);
+        const glyphane::view::ShapedText shaped = files->shape(font, text, pixels, runs);
         shape.push_back(usSince(start));
         glyphCount = shaped.glyphs.size();
 
         start = Clock::now();
         std::vector<const glyphane::view::GlyphImage*> images;
         for (const auto& glyph : shaped.glyphs)
-            images.push_back(glyph.missing ? nullptr : files.glyph(font, glyph.id, pixels, ratio, colour, background));
+            images.push_back(glyph.missing ? nullptr : files->glyph(font, glyph.id, pixels, ratio, colour, background));
         glyphs.push_back(usSince(start));
         rendered = static_cast<std::size_t>(std::count_if(images.begin(), images.end(), [](auto* i) { return i; }));
 
@@ -140,15 +156,24 @@ int main(int argc, char** argv)
             }
         }
         draw.push_back(usSince(start));
+
+        start = Clock::now();
+        files.reset();
+        close.push_back(usSince(start));
         total.push_back(usSince(lineStart));
     }
-    std::printf("{\"font\": \"%s\", \"index\": %d, \"lines\": %d, \"glyphs\": %zu, \"rendered\": %zu, "
+    const auto first = [](const std::vector<double>& v) {
+        return median(std::vector<double>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, v.size()))));
+    };
+    std::printf("{\"first_us\": {\"open\": %.1f, \"shape\": %.1f, \"glyphs\": %.1f, \"close\": %.1f, \"line\": %.1f}, ",
+                first(open), first(shape), first(glyphs), first(close), first(total));
+    std::printf("\"font\": \"%s\", \"index\": %d, \"lines\": %d, \"glyphs\": %zu, \"rendered\": %zu, "
                 "\"median_us\": {\"setup\": %.1f, \"open\": %.1f, \"settings\": %.1f, \"shape\": %.1f, "
-                "\"glyphs\": %.1f, \"draw\": %.1f, \"line\": %.1f}, "
+                "\"glyphs\": %.1f, \"draw\": %.1f, \"close\": %.1f, \"line\": %.1f}, "
                 "\"mean_us\": {\"setup\": %.1f, \"open\": %.1f, \"settings\": %.1f, \"shape\": %.1f, "
-                "\"glyphs\": %.1f, \"draw\": %.1f, \"line\": %.1f}}\n",
+                "\"glyphs\": %.1f, \"draw\": %.1f, \"close\": %.1f, \"line\": %.1f}}\n",
                 font.path.c_str(), font.faceIndex, lines, glyphCount, rendered, median(setup), median(open),
-                median(settings), median(shape), median(glyphs), median(draw), median(total), mean(setup), mean(open),
-                mean(settings), mean(shape), mean(glyphs), mean(draw), mean(total));
+                median(settings), median(shape), median(glyphs), median(draw), median(close), median(total), mean(setup),
+                mean(open), mean(settings), mean(shape), mean(glyphs), mean(draw), mean(close), mean(total));
     return 0;
 }

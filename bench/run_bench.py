@@ -54,7 +54,10 @@ max:
                 report them yet, and the columns appear once it does.
                 Targets take the worst figure of all runs.
 
-It writes results.md, results.json and plot.png into --out.
+It writes results.md, results.json and plot.png into --out. With --merge, the
+sets of an earlier results.json in --out that this run does not measure are
+kept as they were, each with its own number of runs and load, so that one set
+can be measured again alone.
 """
 import argparse
 import json
@@ -203,6 +206,8 @@ def measure(build, name, runs):
             result[k] = summary(v)
     result["set"] = name
     result["fonts"] = fonts
+    result["runs"] = runs
+    result["measured"] = time.strftime("%Y-%m-%d %H:%M")
     # Another build on the machine slows every figure: the load is part of the result.
     result["load"] = [load_before, os.getloadavg()[0]]
     med = {k: v["median"] for k, v in result.items() if isinstance(v, dict)}
@@ -216,13 +221,21 @@ def measure(build, name, runs):
 
 
 def fmt(s, unit="ms"):
+    if s is None:
+        return "–"  # not measured in that set's run
     return "%.1f (%.1f–%.1f)" % (s["median"], s["min"], s["max"])
 
 
 def write_markdown(results, path, runs):
     lines = []
-    lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
-                 "measured in the same run." % runs)
+    if all(r.get("runs") == runs for r in results):
+        lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
+                     "measured in the same run." % runs)
+    else:
+        lines.append("Median of each set's runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
+                     "measured in the same run. The sets were measured apart: %s." % ", ".join(
+                         "%s %s" % (r["set"], "%d runs on %s" % (r["runs"], r["measured"]) if "runs" in r
+                                    else "in an earlier run") for r in results))
     lines.append("Load average (1 minute) before and after each set, on %d cores: %s." % (
         os.cpu_count(), ", ".join("%s %.2f → %.2f" % (r["set"], r["load"][0], r["load"][1]) for r in results)))
     lines.append("")
@@ -268,8 +281,8 @@ def write_markdown(results, path, runs):
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "---|" * len(header))
     for r in results:
-        cells = [r["set"]] + [fmt(r["%s%d_worst" % (h, ratio)]) for ratio in RATIOS for h in HELD_INPUTS]
-        cells += [fmt(r["held_rss_mb"]), fmt(r["peak_rss_mb"])]
+        cells = [r["set"]] + [fmt(r.get("%s%d_worst" % (h, ratio))) for ratio in RATIOS for h in HELD_INPUTS]
+        cells += [fmt(r.get("held_rss_mb")), fmt(r.get("peak_rss_mb"))]
         if with_unfinished:
             cells += [fmt(r[k]) if k in r else "–" for k in ("lines_shown_unfinished", "worst_finish_ms")]
         lines.append("| " + " | ".join(cells) + " |")
@@ -388,6 +401,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--out", required=True)
     parser.add_argument("--readme")
+    parser.add_argument("--merge", action="store_true",
+                        help="keep the sets of an earlier results.json in --out that this run does not measure")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -400,6 +415,11 @@ def main():
     for name in names:
         print("bench: %s fonts..." % name, flush=True)
         results.append(measure(build, name, args.runs))
+    earlier = os.path.join(args.out, "results.json")
+    if args.merge and os.path.exists(earlier):
+        with open(earlier) as f:
+            kept = [r for r in json.load(f) if r["set"] not in names]
+        results = kept + results
     with open(os.path.join(args.out, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
     table = write_markdown(results, os.path.join(args.out, "results.md"), args.runs)
