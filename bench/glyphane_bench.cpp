@@ -411,6 +411,7 @@ int heldInput(const QString& input, const QString& sample)
     const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
     int timestamp = 1;
     std::vector<double> frames;
+    bool atEnd = true; // for the drag: whether the bar ended at its end
     if (input == "wheel") {
         PacedFrames paced(std::chrono::milliseconds(50));
         const QPointF at = inWindow(view->viewport(), view->viewport()->rect().center());
@@ -453,8 +454,9 @@ int heldInput(const QString& input, const QString& sample)
         if (slider.isEmpty())
             return 1;
         const QPoint grip = slider.center();
-        // To the groove's bottom, less what lies between the grip and the slider's bottom.
-        const int travel = groove.bottom() - slider.bottom();
+        // Past the groove's bottom by a slider's length, as a hand overshoots:
+        // the bar stops the slider at the end, a little before the last move.
+        const int travel = groove.bottom() - slider.bottom() + slider.height();
         const auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held, Qt::MouseButton button) {
             const QPointF at = inWindow(bar, point);
             qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), held, button, type, Qt::NoModifier,
@@ -473,8 +475,9 @@ int heldInput(const QString& input, const QString& sample)
                 {view->viewport(), bar});
         mouse(QEvent::MouseButtonRelease, grip + QPoint(0, travel), Qt::NoButton, Qt::LeftButton);
         frames = paced.times();
-        if (bar->value() != bar->maximum())
-            return 1; // the drag did not reach the bottom
+        // Lines measured while the drag painted them can lengthen the list
+        // after the last move: the end is then a little further than the bar went.
+        atEnd = bar->value() == bar->maximum();
     } else {
         return 2;
     }
@@ -486,9 +489,11 @@ int heldInput(const QString& input, const QString& sample)
         for (std::size_t k = 0; k < frames.size(); ++k)
             std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
-                "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"rss_kb\": %ld%s}\n",
+                "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"at_end\": %s, "
+                "\"rss_kb\": %ld%s}\n",
                 qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
-                median(frames), over, static_cast<long long>(view->scrollPixels()), peakRssKb(),
+                median(frames), over, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
+                peakRssKb(),
                 unfinishedFields(*view).c_str());
     return 0;
 }
