@@ -57,7 +57,8 @@ fuzz: deps
 
 # Benchmarks, never run as tests: figures go to docs/bench and the README's table.
 bench: build
-	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets $(BENCH_SETS) --runs $(BENCH_RUNS) \
+	@bash scripts/setup-deps.sh bench
+	@/usr/bin/python3 bench/run_bench.py --build $(BUILD_DIR) --sets $(BENCH_SETS),desktop --runs $(BENCH_RUNS) \
 	  --out docs/bench --readme README.md
 
 # The smallest set, to keep the benchmarks working; writes only into the build folder.

@@ -2,8 +2,9 @@
 // FreeType and shape the sample with HarfBuzz, optionally rasterising every
 // glyph, with nothing else around it. Prints one JSON line.
 // With --stream, faces are read through a pread stream, as the view reads them,
-// instead of FreeType's own mapping of the file.
-//   glyphane_floor SAMPLE [--raster] [--stream]
+// instead of FreeType's own mapping of the file; --block sets the stream's
+// read-ahead block (64 KB, as the view's), to see what the block size costs.
+//   glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]]
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -25,10 +27,11 @@
 
 namespace {
 
-// The view's way of reading: pread through a 64 KB read-ahead block.
+// The view's way of reading: pread through a read-ahead block (64 KB in the view).
 struct Reader {
     int fd = -1;
     unsigned long start = 0;
+    std::size_t blockSize = 64 * 1024;
     std::vector<unsigned char> block;
 };
 
@@ -37,12 +40,12 @@ unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* bu
     if (count == 0)
         return offset > stream->size ? 1 : 0;
     auto* reader = static_cast<Reader*>(stream->descriptor.pointer);
-    if (count > 32 * 1024) {
+    if (count > reader->blockSize / 2) {
         const ssize_t n = pread(reader->fd, buffer, count, static_cast<off_t>(offset));
         return n > 0 ? static_cast<unsigned long>(n) : 0;
     }
     if (offset < reader->start || offset + count > reader->start + reader->block.size()) {
-        reader->block.resize(64 * 1024);
+        reader->block.resize(reader->blockSize);
         const ssize_t n = pread(reader->fd, reader->block.data(), reader->block.size(), static_cast<off_t>(offset));
         reader->block.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         reader->start = offset;
@@ -58,15 +61,18 @@ unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* bu
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: glyphane_floor SAMPLE [--raster]\n");
+        std::fprintf(stderr, "usage: glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]]\n");
         return 2;
     }
     const std::string sample = argv[1];
     bool raster = false;
     bool stream = false;
+    std::size_t blockSize = 64 * 1024;
     for (int i = 2; i < argc; ++i) {
         raster = raster || std::strcmp(argv[i], "--raster") == 0;
         stream = stream || std::strcmp(argv[i], "--stream") == 0;
+        if (std::strcmp(argv[i], "--block") == 0 && i + 1 < argc)
+            blockSize = std::max<std::size_t>(64, std::strtoul(argv[++i], nullptr, 10));
     }
 
     FcInit();
@@ -106,6 +112,7 @@ int main(int argc, char** argv)
             }
             streamRec.size = static_cast<unsigned long>(st.st_size);
             reader.fd = fd;
+            reader.blockSize = blockSize;
             streamRec.descriptor.pointer = &reader;
             streamRec.read = readFile;
             FT_Open_Args args{};

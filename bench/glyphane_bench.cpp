@@ -11,6 +11,11 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench held INPUT SAMPLE
+//                                 input as a person gives it, in real time, in a
+//                                 1920x1080 window (the pixel ratio from
+//                                 QT_SCALE_FACTOR): INPUT is wheel, arrows, pages
+//                                 or drag (see heldInput); every frame's time
 #include "forms/mainUnit/mainUnit.h"
 #include "listing/coverage.h"
 #include "listing/html_document.h"
@@ -24,9 +29,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include "platform/status_line.h"
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,6 +324,180 @@ int wheelScroll(const QString& sample)
     return 0;
 }
 
+// The view's count of lines it showed before they were finished, and the worst
+// time one took to be finished, printed when the view offers them (under these
+// names); the benchmark script reports them when they are there.
+template <typename View>
+std::string unfinishedFields(const View& view)
+{
+    std::string fields;
+    if constexpr (requires { view.linesShownUnfinished(); })
+        fields += ", \"lines_shown_unfinished\": " + std::to_string(view.linesShownUnfinished());
+    if constexpr (requires { view.worstFinishMs(); })
+        fields += ", \"worst_finish_ms\": " + std::to_string(view.worstFinishMs());
+    return fields;
+}
+
+// Events sent at a steady rate in real time, each timed until the frame it makes
+// is painted. Between events the event loop runs (timers, deferred updates) until
+// the next is due, as it would while a person holds a key; an event that falls
+// due while a frame is still being made is sent as soon as that frame is done, as
+// queued input would be.
+class PacedFrames {
+public:
+    explicit PacedFrames(std::chrono::microseconds interval) : interval_(interval), due_(Clock::now()) {}
+
+    // Waits until the next event is due, then times `send` and the repaint of
+    // `painted` (the widgets the event changes on screen).
+    template <typename Send>
+    void frame(Send send, std::initializer_list<QWidget*> painted)
+    {
+        waitUntil(due_);
+        const auto start = Clock::now();
+        send();
+        for (QWidget* widget : painted)
+            widget->repaint();
+        times_.push_back(msSince(start));
+        due_ += interval_;
+    }
+    // Runs the event loop until `when`, without timing it.
+    static void waitUntil(Clock::time_point when)
+    {
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+            if (left <= 0)
+                return;
+            QEventLoop loop;
+            QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    void pause(std::chrono::milliseconds time) { due_ = std::max(due_, Clock::now()) + time; }
+    const std::vector<double>& times() const { return times_; }
+
+private:
+    std::chrono::microseconds interval_;
+    Clock::time_point due_;
+    std::vector<double> times_;
+};
+
+// Held input in a 1920x1080 window, in real time, each event through the
+// window's own path (the window system's for keys and the mouse, the top-level
+// window's for the wheel) as the platform would deliver it:
+//   wheel   40 notches of a mouse wheel, 20 a second, 3 lines a notch
+//   arrows  Down held: a press, and after half a second auto-repeated presses
+//           at 30 a second, 60 of them, then the release
+//   pages   the same with Page Down
+//   drag    the scroll bar's slider pressed and dragged from the top to the
+//           bottom in one second, 60 moves, then released
+// Prints every frame's worst and median time, how many took over 16 ms, how far
+// the list moved, and peak memory.
+int heldInput(const QString& input, const QString& sample)
+{
+    ShownWindow shown(QSize(1920, 1080), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    QWindow* handle = window.windowHandle();
+    QScrollBar* bar = view->verticalScrollBar();
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    view->setFocus();
+    QApplication::setWheelScrollLines(3);
+    // The window as a person finds it: settled after the list came up.
+    PacedFrames::waitUntil(Clock::now() + std::chrono::milliseconds(200));
+
+    const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
+    int timestamp = 1;
+    std::vector<double> frames;
+    bool atEnd = true; // for the drag: whether the bar ended at its end
+    if (input == "wheel") {
+        PacedFrames paced(std::chrono::milliseconds(50));
+        const QPointF at = inWindow(view->viewport(), view->viewport()->rect().center());
+        for (int notch = 0; notch < 40; ++notch)
+            paced.frame(
+                [&] {
+                    QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    wheel.setTimestamp(static_cast<ulong>(timestamp += 50));
+                    QApplication::sendEvent(handle, &wheel);
+                },
+                {view->viewport(), bar});
+        frames = paced.times();
+    } else if (input == "arrows" || input == "pages") {
+        const int key = input == "arrows" ? Qt::Key_Down : Qt::Key_PageDown;
+        PacedFrames paced(std::chrono::microseconds(33333));
+        paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1); },
+                    {view->viewport(), bar});
+        paced.pause(std::chrono::milliseconds(500)); // the auto-repeat delay
+        for (int repeat = 0; repeat < 60; ++repeat)
+            paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), true, 1); },
+                        {view->viewport(), bar});
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+        frames = paced.times();
+    } else if (input == "drag") {
+        // The slider where the style puts it, as QScrollBar's own option says.
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        if (slider.isEmpty())
+            return 1;
+        const QPoint grip = slider.center();
+        // Past the groove's bottom by a slider's length, as a hand overshoots:
+        // the bar stops the slider at the end, a little before the last move.
+        const int travel = groove.bottom() - slider.bottom() + slider.height();
+        const auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held, Qt::MouseButton button) {
+            const QPointF at = inWindow(bar, point);
+            qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), held, button, type, Qt::NoModifier,
+                                timestamp += 16);
+        };
+        mouse(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        view->viewport()->repaint();
+        bar->repaint();
+        PacedFrames paced(std::chrono::microseconds(1000000 / 60));
+        for (int move = 1; move <= 60; ++move)
+            paced.frame(
+                [&] {
+                    mouse(QEvent::MouseMove, grip + QPoint(0, travel * move / 60), Qt::LeftButton, Qt::NoButton);
+                },
+                {view->viewport(), bar});
+        mouse(QEvent::MouseButtonRelease, grip + QPoint(0, travel), Qt::NoButton, Qt::LeftButton);
+        frames = paced.times();
+        // Lines measured while the drag painted them can lengthen the list
+        // after the last move: the end is then a little further than the bar went.
+        atEnd = bar->value() == bar->maximum();
+    } else {
+        return 2;
+    }
+    if (view->scrollPixels() <= 0)
+        return 1; // the input never reached the view
+    const double worst = *std::max_element(frames.begin(), frames.end());
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
+    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
+        for (std::size_t k = 0; k < frames.size(); ++k)
+            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
+    std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
+                "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"at_end\": %s, "
+                "\"rss_kb\": %ld%s}\n",
+                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
+                median(frames), over, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
+                peakRssKb(),
+                unfinishedFields(*view).c_str());
+    return 0;
+}
+
 // From Enter to the first screen painted, for a sample whose characters need
 // the fallback fonts (the list's first entry is drawn in the view's own face).
 int firstScreen(const QString& sample)
@@ -380,9 +564,11 @@ int main(int argc, char** argv)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
         return wheelScroll(QString::fromUtf8(argv[2]));
+    if (mode == "held" && argc > 3)
+        return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
     std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | "
-                         "big-window SAMPLE | wheel SAMPLE | many-blocks\n");
+                         "big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

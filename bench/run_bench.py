@@ -2,9 +2,11 @@
 """Glyphane's benchmarks, side by side with the floor, in one run.
 
 For each font set (synthetic sets of N families made with fontTools, each with a
-private fontconfig configuration that also lists Debian's IPA Gothic, and the
-machine's real fonts) it measures, each figure the median of --runs runs with
-min and max:
+private fontconfig configuration that also lists Debian's IPA Gothic; "desktop",
+the fonts of a Japanese desktop as Debian packages them, listed by a
+configuration of the bench's own (desktop_fonts.py); and "real", whatever fonts
+the machine has) it measures, each figure the median of --runs runs with min and
+max:
 
   start-up      process start until the main window is shown, against an empty
                 Qt window and `fc-list : family`
@@ -40,9 +42,22 @@ min and max:
                                     first screen read, and both filters used;
                                     taken before the marks pass is timed, which
                                     needs a font finder of the bench's own
+  held input    in a 1920x1080 window at pixel ratio 1 and 2, in real time, each
+                event through the window's event path: the wheel (3 lines a
+                notch, 20 notches a second), Down and Page Down held
+                (auto-repeat at 30 a second), and the scroll bar dragged from
+                top to bottom in one second; the worst frame of each, and the
+                peak memory of all of them. Where the view reports lines it
+                showed before they were finished ("lines_shown_unfinished",
+                "worst_finish_ms" in the bench's JSON), their count and the
+                worst time to finish one are reported too; the view does not
+                report them yet, and the columns appear once it does.
                 Targets take the worst figure of all runs.
 
-It writes results.md, results.json and plot.png into --out.
+It writes results.md, results.json and plot.png into --out. With --merge, the
+sets of an earlier results.json in --out that this run does not measure are
+kept as they were, each with its own number of runs and load, so that one set
+can be measured again alone.
 """
 import argparse
 import json
@@ -52,11 +67,16 @@ import subprocess
 import sys
 import time
 
+import desktop_fonts
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 SAMPLE = "Glyphane かなカナ 漢字 0123"
 FIND_SAMPLE = "Aa漢字かなカナ0123 Éé!?あア亜"  # 20 characters, Latin and Japanese
 IPA_DIR = "/usr/share/fonts/opentype/ipafont-gothic"
+HELD_INPUTS = ("wheel", "arrows", "pages", "drag")
+HELD_NAMES = {"wheel": "wheel", "arrows": "Down held", "pages": "Page Down held", "drag": "scroll bar dragged"}
+RATIOS = (1, 2)
 
 
 def font_set(build, name):
@@ -70,7 +90,11 @@ def font_set(build, name):
         return env
     folder = os.path.join(build, "bench", "fonts-%s" % name)
     conf = os.path.join(folder, "fonts.conf")
-    if not os.path.exists(conf):
+    if name == "desktop":
+        conf, count, folders, kept_out = desktop_fonts.write_config(folder)
+        print("bench: desktop set, %d font files in %d folders (%d other files kept out)" % (
+            count, len(folders), len(kept_out)), flush=True)
+    elif not os.path.exists(conf):
         subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "tests", "fixtures", "make_fonts.py"), folder,
                         "--count", str(name), "--extra-dir", IPA_DIR], check=True)
     env["FONTCONFIG_FILE"] = conf
@@ -123,7 +147,11 @@ def measure(build, name, runs):
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
                                "floor", "floor_raster", "floor_raster_stream", "scroll_one_thread", "big1_worst", "big2_worst",
                                "wheel_worst", "many_blocks", "find_list", "marks", "marks_worst",
-                               "keystroke_worst", "coverage_worst", "find_rss_mb")}
+                               "keystroke_worst", "coverage_worst", "find_rss_mb", "held_rss_mb", "peak_rss_mb")}
+    for ratio in RATIOS:
+        for held in HELD_INPUTS:
+            samples["%s%d_worst" % (held, ratio)] = []
+    unfinished = {"lines_shown_unfinished": [], "worst_finish_ms": []}
     env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
     for _ in range(runs):
@@ -154,9 +182,32 @@ def measure(build, name, runs):
         samples["keystroke_worst"].append(finding["keystroke_worst_ms"])
         samples["coverage_worst"].append(max(finding["coverage_on_worst_ms"], finding["coverage_off_worst_ms"]))
         samples["find_rss_mb"].append(finding["rss_kb"] / 1024)
+        held_rss = 0
+        seen = {k: [] for k in unfinished}
+        for ratio in RATIOS:
+            ratio_env = env if ratio == 1 else dict(env, QT_SCALE_FACTOR=str(ratio))
+            for held in HELD_INPUTS:
+                out = json_of([bench, "held", held, SAMPLE], ratio_env)
+                samples["%s%d_worst" % (held, ratio)].append(out["worst_frame_ms"])
+                held_rss = max(held_rss, out["rss_kb"])
+                for k in unfinished:
+                    if k in out:
+                        seen[k].append(out[k])
+        samples["held_rss_mb"].append(held_rss / 1024)
+        samples["peak_rss_mb"].append(max(held_rss, session["rss_kb"], finding["rss_kb"]) / 1024)
+        # Over all held inputs of the run: lines shown unfinished added up, the worst finish.
+        if seen["lines_shown_unfinished"]:
+            unfinished["lines_shown_unfinished"].append(sum(seen["lines_shown_unfinished"]))
+        if seen["worst_finish_ms"]:
+            unfinished["worst_finish_ms"].append(max(seen["worst_finish_ms"]))
     result = {k: summary(v) for k, v in samples.items()}
+    for k, v in unfinished.items():
+        if v:  # only once the view reports it
+            result[k] = summary(v)
     result["set"] = name
     result["fonts"] = fonts
+    result["runs"] = runs
+    result["measured"] = time.strftime("%Y-%m-%d %H:%M")
     # Another build on the machine slows every figure: the load is part of the result.
     result["load"] = [load_before, os.getloadavg()[0]]
     med = {k: v["median"] for k, v in result.items() if isinstance(v, dict)}
@@ -170,13 +221,21 @@ def measure(build, name, runs):
 
 
 def fmt(s, unit="ms"):
+    if s is None:
+        return "–"  # not measured in that set's run
     return "%.1f (%.1f–%.1f)" % (s["median"], s["min"], s["max"])
 
 
 def write_markdown(results, path, runs):
     lines = []
-    lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
-                 "measured in the same run." % runs)
+    if all(r.get("runs") == runs for r in results):
+        lines.append("Median of %d runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
+                     "measured in the same run." % runs)
+    else:
+        lines.append("Median of each set's runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
+                     "measured in the same run. The sets were measured apart: %s." % ", ".join(
+                         "%s %s" % (r["set"], "%d runs on %s" % (r["runs"], r["measured"]) if "runs" in r
+                                    else "in an earlier run") for r in results))
     lines.append("Load average (1 minute) before and after each set, on %d cores: %s." % (
         os.cpu_count(), ", ".join("%s %.2f → %.2f" % (r["set"], r["load"][0], r["load"][1]) for r in results)))
     lines.append("")
@@ -209,6 +268,24 @@ def write_markdown(results, path, runs):
         lines.append("| %s | %s | %s | %s | %s | %s | %s |" % (
             r["set"], fmt(r["find_list"]), fmt(r["marks"]), fmt(r["marks_worst"]), fmt(r["keystroke_worst"]),
             fmt(r["coverage_worst"]), fmt(r["find_rss_mb"])))
+    lines.append("")
+    lines.append("Held input in a 1920×1080 window, in real time, through the window's event path: the wheel "
+                 "(3 lines a notch, 20 notches a second), Down and Page Down held (auto-repeat, 30 a second), the "
+                 "scroll bar dragged from top to bottom in one second. Worst frame of each, at pixel ratio 1 and 2:")
+    lines.append("")
+    header = ["set"] + ["%s ×%d" % (HELD_NAMES[h], ratio) for ratio in RATIOS for h in HELD_INPUTS]
+    header += ["peak RSS, held input", "peak RSS, any"]
+    with_unfinished = any("lines_shown_unfinished" in r or "worst_finish_ms" in r for r in results)
+    if with_unfinished:
+        header += ["lines shown unfinished", "worst time to finish one"]
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "---|" * len(header))
+    for r in results:
+        cells = [r["set"]] + [fmt(r.get("%s%d_worst" % (h, ratio))) for ratio in RATIOS for h in HELD_INPUTS]
+        cells += [fmt(r.get("held_rss_mb")), fmt(r.get("peak_rss_mb"))]
+        if with_unfinished:
+            cells += [fmt(r[k]) if k in r else "–" for k in ("lines_shown_unfinished", "worst_finish_ms")]
+        lines.append("| " + " | ".join(cells) + " |")
     by_set = {r["set"]: r for r in results}
     targets = []
     if "3000" in by_set:
@@ -244,6 +321,27 @@ def write_markdown(results, path, runs):
                         "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
         targets.append(("peak RSS with marks, filters and tooltips ≤ 90 MB (10,000)",
                         "%.1f MB" % r["find_rss_mb"]["max"], r["find_rss_mb"]["max"] <= 90))
+    if "desktop" in by_set:
+        r = by_set["desktop"]
+        q = r["ratios"]
+        targets.append(("scroll ≤ 2× floor with rasterising (desktop)", "%.2f×" % q["scroll_to_floor_raster"],
+                        q["scroll_to_floor_raster"] <= 2))
+        for ratio in RATIOS:
+            for held in HELD_INPUTS:
+                worst = r["%s%d_worst" % (held, ratio)]["max"]
+                targets.append(("1920×1080, %s at ratio %d, worst frame ≤ 16 ms (desktop)" % (HELD_NAMES[held], ratio),
+                                "%.1f ms" % worst, worst <= 16))
+        targets.append(("start-up ≤ empty window + 3× fc-list (desktop)", "%.0f ms of %.0f ms" % (
+            r["startup"]["median"], q["startup_budget_ms"]), q["startup_to_budget"] <= 1))
+        targets.append(("list ≤ 0.5× floor (desktop)", "%.2f×" % q["list_to_floor"], q["list_to_floor"] <= 0.5))
+        targets.append(("coverage marks ≤ 30 ms beyond the list without them (desktop)",
+                        "%.1f ms" % r["marks_worst"]["max"], r["marks_worst"]["max"] <= 30))
+        targets.append(("keystroke in the name filter to first screen ≤ 50 ms (desktop)",
+                        "%.1f ms" % r["keystroke_worst"]["max"], r["keystroke_worst"]["max"] <= 50))
+        targets.append(("coverage filter switched to first screen ≤ 50 ms (desktop)",
+                        "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
+        targets.append(("peak RSS, any mode, ≤ 90 MB (desktop)", "%.1f MB" % r["peak_rss_mb"]["max"],
+                        r["peak_rss_mb"]["max"] <= 90))
     if targets:
         lines.append("")
         lines.append("| target | measured | met |")
@@ -257,7 +355,7 @@ def write_markdown(results, path, runs):
 
 
 def write_plot(results, path):
-    synthetic = [r for r in results if r["set"] != "real"]
+    synthetic = [r for r in results if r["set"].isdigit()]
     if len(synthetic) < 2:
         return False
     data = path + ".dat"
@@ -303,14 +401,25 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--out", required=True)
     parser.add_argument("--readme")
+    parser.add_argument("--merge", action="store_true",
+                        help="keep the sets of an earlier results.json in --out that this run does not measure")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
     os.makedirs(args.out, exist_ok=True)
     results = []
-    for name in args.sets.split(","):
+    names = []
+    for name in (n.strip() for n in args.sets.split(",")):
+        if name and name not in names:  # a set named twice is measured once
+            names.append(name)
+    for name in names:
         print("bench: %s fonts..." % name, flush=True)
-        results.append(measure(build, name.strip(), args.runs))
+        results.append(measure(build, name, args.runs))
+    earlier = os.path.join(args.out, "results.json")
+    if args.merge and os.path.exists(earlier):
+        with open(earlier) as f:
+            kept = [r for r in json.load(f) if r["set"] not in names]
+        results = kept + results
     with open(os.path.join(args.out, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
     table = write_markdown(results, os.path.join(args.out, "results.md"), args.runs)

@@ -4,6 +4,8 @@
 #   setup-deps.sh run    what building and running the program needs
 #   setup-deps.sh test   that, and everything the tests, sanitizer and fuzz
 #                        builds, benchmarks and screenshot need (the default)
+#   setup-deps.sh bench  that, and the fonts of a Japanese desktop that the
+#                        benchmarks' "desktop" set lists, and the profilers
 set -euo pipefail
 mode=${1:-test}
 
@@ -31,10 +33,19 @@ test_packages=(
   gnuplot-nox
 )
 
+# The "desktop" font set of the benchmarks (bench/desktop_fonts.py lists these
+# packages' own folders), and the profilers of docs/bench/profile.md.
+bench_packages=(
+  fonts-noto-cjk fonts-noto-cjk-extra fonts-noto-core fonts-ipafont fonts-ipaexfont fonts-vlgothic
+  fonts-takao-gothic fonts-dejavu fonts-liberation2 fonts-urw-base35 fonts-noto-color-emoji
+  linux-perf valgrind
+)
+
 case "$mode" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  bench) packages=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -55,4 +66,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install on the machine holds the lock for a while: wait for it.
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
