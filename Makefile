@@ -14,7 +14,7 @@ FUZZ_TARGETS := string_list templates row_line catalogue text_layout view
 # `make run` needs none of them.
 HAVE_TEST_PACKAGES = $(shell dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' && echo ON || echo OFF)
 
-.PHONY: all deps deps-run build run test test-sanitize fuzz bench bench-ci screenshot clean
+.PHONY: all deps deps-run build run test test-sanitize test-thread fuzz bench bench-ci screenshot clean
 
 all: build
 
@@ -41,6 +41,16 @@ test-sanitize: deps
 	@cmake --preset sanitize -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+
+# The view's and the windows' tests again, built with ThreadSanitizer (clang):
+# the view makes lines ahead on a second thread, and the windows read the font
+# list on another. Fails on any report not in tests/sanitizers/tsan.supp. The
+# main-window and hostile-fonts entries are left out: their cases start child
+# processes, and QProcess's vfork-style clone kills a ThreadSanitizer process.
+test-thread: deps
+	@cmake --preset thread -G Ninja -DBUILD_TESTING=ON >/dev/null
+	@cmake --build --preset thread
+	@ctest --preset thread
 
 # Each fuzz target for FUZZ_SECONDS, from the seed corpus in tests/fuzz/corpus.
 fuzz: deps
