@@ -11,7 +11,13 @@ FcConfig* installedFontsConfig()
     static FcConfig* config = [] {
         // FcInit loads the user's configuration and font caches as the current
         // configuration; the program keeps its own reference to it.
-        return FcInit() ? FcConfigReference(nullptr) : nullptr;
+        if (!FcInit())
+            return static_cast<FcConfig*>(nullptr);
+        // fontconfig makes its default language list on first use; made here,
+        // before the font list is read on a second thread while the window
+        // chooses its font on this one, so the two never race to make it.
+        FcStrSetDestroy(FcGetDefaultLangs());
+        return FcConfigReference(nullptr);
     }();
     if (!config)
         throw Error("フォントの一覧を取得できません");
