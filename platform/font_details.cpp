@@ -1,5 +1,6 @@
 #include "font_details.h"
 
+#include "font_file_reader.h"
 #include "listing/jis_levels.h"
 
 #include <ft2build.h>
@@ -22,9 +23,6 @@ struct FontDetailsReader::Library {
 };
 
 namespace {
-
-struct FaceDeleter { void operator()(FT_Face face) const { FT_Done_Face(face); } };
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
 // UTF-8 of a name record, for the encodings that name tables use: UTF-16BE on
 // the Unicode and Windows platforms, Mac Roman (taken as Latin-1, right for its
@@ -99,18 +97,20 @@ const FontDetails& FontDetailsReader::details(const FontFamily& family, const Fo
     FontDetails details;
     details.familyNames = family.names;
     details.file = family.file;
-    FT_Face raw = nullptr;
-    if (library_->library && FT_New_Face(library_->library, family.file.c_str(), family.faceIndex, &raw) == 0) {
-        const Face face(raw);
-        details.style = nameText(face.get(), TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
+    // Asked on the main thread while the pointer rests on a name: the file is
+    // opened as every font file is, so a FIFO or a device put in its place since
+    // the list was made answers at once, with no name table.
+    if (const auto file = FontFileReader::open(library_->library, {family.file, family.faceIndex})) {
+        const FT_Face face = file->face();
+        details.style = nameText(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
         if (details.style.empty())
-            details.style = nameText(face.get(), TT_NAME_ID_FONT_SUBFAMILY);
-        details.version = nameText(face.get(), TT_NAME_ID_VERSION_STRING);
-        details.vendor = nameText(face.get(), TT_NAME_ID_MANUFACTURER);
-        details.designer = nameText(face.get(), TT_NAME_ID_DESIGNER);
-        details.license = nameText(face.get(), TT_NAME_ID_LICENSE);
+            details.style = nameText(face, TT_NAME_ID_FONT_SUBFAMILY);
+        details.version = nameText(face, TT_NAME_ID_VERSION_STRING);
+        details.vendor = nameText(face, TT_NAME_ID_MANUFACTURER);
+        details.designer = nameText(face, TT_NAME_ID_DESIGNER);
+        details.license = nameText(face, TT_NAME_ID_LICENSE);
         if (details.license.empty())
-            details.license = nameText(face.get(), TT_NAME_ID_LICENSE_URL);
+            details.license = nameText(face, TT_NAME_ID_LICENSE_URL);
     }
     for (JapaneseSet set : AllJapaneseSets) {
         const auto chars = japaneseCharacters(set);

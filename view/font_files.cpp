@@ -1,22 +1,20 @@
 #include "font_files.h"
 
 #include "platform/font_config.h"
+#include "platform/font_file_reader.h"
+#include "view/colour_bitmaps.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_LCD_FILTER_H
 #include FT_OUTLINE_H
 #include FT_FONT_FORMATS_H
+#include FT_COLOR_H
 #include <hb-ft.h>
 #include <hb.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -30,77 +28,6 @@ struct FontFiles::Library {
 };
 
 namespace {
-
-// What identifies the contents of a file while it is open: a file replaced, cut
-// short or rewritten in place differs in one of these.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-    bool operator==(const FileIdentity& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
-            && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-// An open font file and the last block read from it: FreeType reads tables in
-// many small pieces, and a read-ahead block turns most of them into copies.
-// The block is as large as the file where the file is smaller, and is not
-// cleared before it is read into: a face is opened for every family on a page.
-struct FontFileReader {
-    int fd = -1;
-    std::uint64_t blockStart = 0;
-    std::unique_ptr<unsigned char[]> block;
-    std::size_t blockCapacity = 0;
-    std::size_t blockLength = 0; // bytes of the block read from the file
-    static constexpr std::size_t BlockSize = 64 * 1024;
-};
-
-std::size_t preadAll(int fd, unsigned char* buffer, std::size_t count, std::uint64_t offset)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-// FreeType's reads of a font file: pread, so a file that shrank gives a short
-// read, which FreeType reports as an error. A count of 0 is a seek.
-unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
-{
-    if (count == 0)
-        return offset > stream->size ? 1 : 0;
-    auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
-    if (count > FontFileReader::BlockSize / 2)
-        return preadAll(reader->fd, buffer, count, offset);
-    const bool inBlock = offset >= reader->blockStart && offset + count <= reader->blockStart + reader->blockLength;
-    if (!inBlock) {
-        if (!reader->block) {
-            reader->blockCapacity = std::max<std::size_t>(1, std::min<std::size_t>(FontFileReader::BlockSize, stream->size));
-            reader->block = std::make_unique_for_overwrite<unsigned char[]>(reader->blockCapacity);
-        }
-        // Read so that the block ends at the file's end when it can: a face's
-        // tables are read from the whole file, in no particular order.
-        const std::uint64_t last = stream->size > reader->blockCapacity ? stream->size - reader->blockCapacity : 0;
-        reader->blockStart = std::min<std::uint64_t>(offset, last);
-        reader->blockLength = preadAll(reader->fd, reader->block.get(), reader->blockCapacity, reader->blockStart);
-    }
-    const std::uint64_t from = offset - reader->blockStart;
-    const std::size_t available = from < reader->blockLength ? reader->blockLength - from : 0;
-    const std::size_t n = std::min<std::size_t>(count, available);
-    std::copy_n(reader->block.get() + from, n, buffer);
-    return n;
-}
 
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
@@ -184,16 +111,14 @@ RenderSettings settingsFor(FcConfig* config, FT_Face face, const FontFile& file,
 } // namespace
 
 struct FontFiles::Face {
-    int fd = -1;
-    FontFileReader reader;
-    FT_StreamRec stream{};
-    FileIdentity identity;
-    FT_Face ft = nullptr;
+    std::unique_ptr<platform::FontFileReader> file;
+    FT_Face ft = nullptr; // the file's face, owned by it
     hb_font_t* hb = nullptr;
     int size64 = 0;   // the size set on the face, in 1/64 pixel
     int hbSize64 = 0; // the size HarfBuzz last took from the face
     double scale = 1; // asked size over the strike's size, for faces of fixed sizes
     std::optional<RenderSettings> settings;
+    std::unique_ptr<ColourBitmaps> colourBitmaps; // read when a colour bitmap is first drawn
 
     Face() = default;
     Face(const Face&) = delete;
@@ -201,11 +126,7 @@ struct FontFiles::Face {
     ~Face()
     {
         if (hb)
-            hb_font_destroy(hb);
-        if (ft)
-            FT_Done_Face(ft);
-        if (fd >= 0)
-            ::close(fd);
+            hb_font_destroy(hb); // before the face it reads
     }
 };
 
@@ -367,24 +288,10 @@ FontFiles::Face* FontFiles::open(const FontFile& font)
         return faces_.front().second.get();
     }
     auto opened = std::make_unique<Face>();
-    // Without blocking: a FIFO or a device in a font's place must not stop the
-    // window, and only a regular file is a font.
-    opened->fd = ::open(font.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st{};
-    if (opened->fd < 0 || ::fstat(opened->fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    opened->file = platform::FontFileReader::open(library_->ft, font);
+    if (!opened->file)
         return nullptr;
-    opened->identity = FileIdentity::of(st);
-    opened->stream.size = static_cast<unsigned long>(st.st_size);
-    opened->reader.fd = opened->fd;
-    opened->stream.descriptor.pointer = &opened->reader;
-    opened->stream.read = readFontFile;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &opened->stream;
-    if (FT_Open_Face(library_->ft, &args, font.faceIndex, &opened->ft) != 0) {
-        opened->ft = nullptr;
-        return nullptr;
-    }
+    opened->ft = opened->file->face();
     FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
     if (faces_.size() >= maxOpenFaces_) {
         faceIndex_.erase(faces_.back().first);
@@ -415,8 +322,7 @@ void FontFiles::reopenChanged()
 {
     for (auto it = faces_.begin(); it != faces_.end();) {
         const std::string path = it->first.substr(0, it->first.rfind('\n'));
-        struct stat st{};
-        if (::stat(path.c_str(), &st) == 0 && FileIdentity::of(st) == it->second->identity) {
+        if (platform::FileIdentity::ofPath(path) == it->second->file->identity()) {
             ++it;
             continue;
         }
@@ -581,6 +487,54 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
     return out;
 }
 
+namespace {
+// A colour (COLR) glyph is drawn layer by layer, each layer a glyph loaded and
+// rendered on its own, on the thread that paints: a glyph of 65,000 layers takes
+// a second or more. Emoji and other colour fonts use a few dozen layers at most,
+// so more than MaxColourLayers marks a font that is broken or hostile, and its
+// glyph is drawn as its plain outline. Counting stops one past the limit.
+bool tooManyLayers(FT_Face face, FT_UInt glyph)
+{
+    if (!FT_HAS_COLOR(face))
+        return false;
+    FT_LayerIterator layers{};
+    FT_UInt layerGlyph = 0, colourIndex = 0;
+    std::size_t count = 0;
+    while (count <= FontFiles::MaxColourLayers
+           && FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colourIndex, &layers))
+        ++count;
+    return count > FontFiles::MaxColourLayers;
+}
+} // namespace
+
+// A colour bitmap of the size in use (each strike of that ppem, as FreeType
+// picks the first and a font may repeat one) larger than `bound` device pixels
+// once scaled to the line, or of more than MaxColourBitmapBytes decoded, as its
+// PNG header declares it.
+bool FontFiles::colourBitmapTooLarge(Face& f, std::uint32_t glyphId, double bound)
+{
+    if (!FT_HAS_COLOR(f.ft) || f.ft->num_fixed_sizes <= 0 || !f.ft->size)
+        return false;
+    if (!f.colourBitmaps)
+        f.colourBitmaps = std::make_unique<ColourBitmaps>(f.ft);
+    // A font with many strikes of one size is no font to draw: the count checked
+    // for each glyph is bounded.
+    constexpr int MaxStrikesOfOneSize = 8;
+    int strikes = 0;
+    for (int i = 0; i < f.ft->num_fixed_sizes; ++i) {
+        if ((f.ft->available_sizes[i].y_ppem + 32) >> 6 != f.ft->size->metrics.y_ppem)
+            continue;
+        if (++strikes > MaxStrikesOfOneSize)
+            return true;
+        const auto size = f.colourBitmaps->pngSize(glyphId, i);
+        if (size
+            && (size->width * f.scale > bound || size->height * f.scale > bound
+                || std::uint64_t(size->width) * size->height * 4 > MaxColourBitmapBytes))
+            return true;
+    }
+    return false;
+}
+
 const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, double pixelSize,
                                    double devicePixelRatio, QColor colour, QColor background)
 {
@@ -594,15 +548,24 @@ const GlyphImage* FontFiles::glyph(const FontFile& font, std::uint32_t glyphId, 
     }
     const RenderSettings settings = renderSettings(font);
     Face* f = face(font, devicePixels);
-    if (!f || FT_Load_Glyph(f->ft, glyphId, settings.loadFlags | FT_LOAD_COLOR) != 0)
+    if (!f)
         return nullptr;
 
     GlyphImage image;
-    const FT_GlyphSlot slot = f->ft->glyph;
     // The cost of a glyph is bounded by the line, not by the font: anything far
     // larger than the line, or drawn far from its place on it, is not rendered.
     const double bound = std::max(64.0, devicePixels * MaxGlyphExtent);
     const auto far = [bound](double pixels) { return std::abs(pixels) > bound; };
+    // FreeType decodes a colour bitmap inside FT_Load_Glyph, at the size its
+    // header declares: that size is checked first.
+    if (colourBitmapTooLarge(*f, glyphId, bound)) {
+        image.tooLarge = true;
+        return keep(key, std::move(image));
+    }
+    const FT_Int32 colourLoad = tooManyLayers(f->ft, glyphId) ? 0 : FT_LOAD_COLOR;
+    if (FT_Load_Glyph(f->ft, glyphId, settings.loadFlags | colourLoad) != 0)
+        return nullptr;
+    const FT_GlyphSlot slot = f->ft->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);

@@ -4,10 +4,13 @@
 // against the installed fonts. Faces and rendered glyphs are kept in bounded
 // least-recently-used caches, so memory stays flat however many fonts are drawn.
 //
-// A font file is read with pread through a FreeType stream, never mapped: a file
-// that shrinks or vanishes while it is open gives read errors (and missing-glyph
-// marks), not a bus error. HarfBuzz takes its tables through FreeType, so it
-// reads through the same stream.
+// A font file is opened without blocking and read with pread through a FreeType
+// stream (platform::FontFileReader), never mapped: a FIFO in a font's place is no
+// font, and a file that shrinks or vanishes while it is open gives read errors
+// (and missing-glyph marks), not a bus error. HarfBuzz takes its tables through
+// FreeType, so it reads through the same stream. A colour glyph's cost is bounded
+// before it is drawn: a colour bitmap's size is read from its PNG header before
+// FreeType decodes it, and a glyph of too many colour layers draws plain.
 #include "platform/font_file.h"
 #include "view/text/text_runs.h"
 
@@ -136,6 +139,11 @@ public:
     static constexpr double MaxGlyphExtent = 4.0;
     // A line is at most this many times its pixel size tall, whatever the font says.
     static constexpr double MaxLineHeight = 3.0;
+    // A colour bitmap (sbix, CBDT) that would decode to more than this is drawn
+    // as the missing-glyph mark, however small it is drawn: 2,048 pixels square.
+    static constexpr std::size_t MaxColourBitmapBytes = 16u << 20;
+    // A colour (COLR) glyph of more layers than this is drawn as its plain outline.
+    static constexpr std::size_t MaxColourLayers = 1000;
 
     // The missing-glyph mark's advance for a character at `pixelSize`.
     static float missingMarkAdvance(char32_t codePoint, double pixelSize);
@@ -144,6 +152,7 @@ private:
     struct Face;
     Face* open(const FontFile& font);
     Face* face(const FontFile& font, double pixelSize);
+    bool colourBitmapTooLarge(Face& f, std::uint32_t glyphId, double bound);
     void dropGlyphsOf(const std::string& faceKey);
     std::uint32_t glyphFaceId(const FontFile& font);
     struct GlyphKey;

@@ -1,11 +1,13 @@
 // Finding a font through the window, on the fixture fonts (Latin-only fixtures,
 // IPA Gothic for Japanese): the missing-character marks, the coverage and name
 // filters, the sample size, the paging keys of the sample box, and each entry's
-// tooltip and menu.
+// tooltip and menu, also for a font whose file is no font file any more.
 #include "window_fixture.h"
 
 #include "listing/catalogue.h"
 #include "listing/sample_list.h"
+#include "platform/font_families.h"
+#include "platform/font_finder.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +16,19 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
 
 using namespace glyphane;
 using glyphane::platform::toQString;
@@ -255,6 +266,63 @@ TEST_F(FontFinding, NameLineTooltipAndEntryMenu)
     auto defaultMenu = window->entryMenu(pointOnLine(entryIndex(DefaultFaceName) * LinesPerEntry));
     ASSERT_TRUE(defaultMenu);
     EXPECT_FALSE(defaultMenu->findChild<QAction*>("OpenFolderMnu")->isEnabled()) << "Default has no file";
+}
+
+// A listed font's file replaced, after the list was made, by something that is no
+// font file: the tooltip answers at once with what it knows without the file
+// (names, the file, coverage from fontconfig's cache). Asked on a worker thread,
+// so that a read that blocks fails the test instead of hanging it.
+TEST(FontDetailsOfReplacedFiles, AnswerAtOnceWithWhatIsKnown)
+{
+    using namespace std::chrono_literals;
+    std::vector<platform::FontFamily> families = platform::installedFontFamilies();
+    const auto listed = std::find_if(families.begin(), families.end(),
+                                     [](const platform::FontFamily& f) { return f.name == "Fixture Sans"; });
+    ASSERT_NE(listed, families.end());
+    QTemporaryDir dir;
+    const std::string pristine = dir.filePath("pristine.ttf").toStdString();
+    const std::string copy = dir.filePath("fixture.ttf").toStdString();
+    std::filesystem::copy_file(listed->file, pristine);
+    listed->file = copy;
+    listed->faceIndex = 0;
+
+    struct Case {
+        const char* what;
+        std::function<bool()> replace; // puts it in the copy's place
+    };
+    const std::vector<Case> cases{
+        {"the font itself", [] { return true; }},
+        {"a FIFO with no writer", [&] { return std::filesystem::remove(copy) && ::mkfifo(copy.c_str(), 0600) == 0; }},
+        {"a directory", [&] { return std::filesystem::remove(copy) && std::filesystem::create_directory(copy); }},
+        {"a link to /dev/zero", [&] {
+             std::filesystem::remove(copy);
+             std::filesystem::create_symlink("/dev/zero", copy);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy_file(pristine, copy);
+        ASSERT_TRUE(c.replace());
+        platform::FontFinder finder(families); // details are kept once read: a new finder reads anew
+        auto tip = std::async(std::launch::async, [&finder] { return finder.detailsText("Fixture Sans"); });
+        if (tip.wait_for(10s) != std::future_status::ready) {
+            ADD_FAILURE() << "the details did not come within 10 s";
+            // Let a reader stuck on the FIFO go, so the test ends.
+            const int writer = ::open(copy.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            tip.wait();
+            continue;
+        }
+        const std::string text = tip.get();
+        EXPECT_NE(text.find("Fixture Sans"), std::string::npos) << text;
+        EXPECT_NE(text.find(copy), std::string::npos) << "the file: " << text;
+        EXPECT_NE(text.find("かな: 0 / "), std::string::npos) << "coverage from fontconfig's cache: " << text;
+        const bool intact = std::string_view(c.what) == "the font itself";
+        EXPECT_EQ(text.find("スタイル: Regular") != std::string::npos, intact) << "the name table, from the file: " << text;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include FT_FREETYPE_H
 #include FT_LCD_FILTER_H
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -46,6 +47,7 @@ const FontFile HugeGlyphs{fixture("huge-glyphs.ttf"), 0};
 const FontFile AbsurdMetrics{fixture("absurd-metrics.ttf"), 0};
 const FontFile ColourFont{fixture("colour.ttf"), 0};
 const FontFile SbixFont{fixture("sbix.ttf"), 0};
+const FontFile ManyLayers{fixture("colr-many-layers.ttf"), 0};
 
 constexpr double SamplePixels = 22 * 96 / 72.0; // a 22-point sample line
 
@@ -353,6 +355,75 @@ TEST(ColourGlyphs, SbixStrikesScaledToTheLine)
         EXPECT_GT(countPixels(image->image, [](QRgb p) { return colourful(p) && qGreen(p) > qRed(p); }), 20) << ratio;
         EXPECT_GT(countPixels(image->image, [](QRgb p) { return colourful(p) && qRed(p) > qGreen(p); }), 20) << ratio;
     }
+}
+
+// A PNG whose header declares 30,000 x 30,000 pixels (3.6 GB decoded) in a strike
+// of 64 pixels, in sbix and in CBDT under each CBLC index format: the header is
+// read from the font's tables before anything is decoded, and the glyph is the
+// missing-glyph mark. Its neighbour in the same strike, a real 64-pixel square,
+// still draws.
+class ColourBitmapDeclaredHuge : public testing::TestWithParam<const char*> {};
+
+std::size_t peakMemoryBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+TEST_P(ColourBitmapDeclaredHuge, IsTheMarkAndIsNeverDecoded)
+{
+    const FontFile font{fixture(GetParam()), 0};
+    FontFiles fonts;
+    const auto shaped = fonts.shape(font, "AB", SamplePixels);
+    ASSERT_TRUE(shaped.loaded);
+    ASSERT_EQ(shaped.glyphs.size(), 2u);
+    ASSERT_NE(shaped.glyphs[0].id, 0u);
+    for (const double ratio : {1.0, 3.0}) {
+        const std::size_t before = peakMemoryBytes();
+        const auto* huge = fonts.glyph(font, shaped.glyphs[0].id, SamplePixels, ratio, Qt::black);
+        ASSERT_NE(huge, nullptr) << ratio;
+        EXPECT_TRUE(huge->tooLarge) << "drawn as the missing-glyph mark, ratio " << ratio;
+        EXPECT_TRUE(huge->image.isNull()) << ratio;
+        EXPECT_LT(peakMemoryBytes() - before, std::size_t{256} << 20) << "the PNG was decoded, ratio " << ratio;
+
+        const auto* square = fonts.glyph(font, shaped.glyphs[1].id, SamplePixels, ratio, Qt::black);
+        ASSERT_NE(square, nullptr) << ratio;
+        EXPECT_FALSE(square->tooLarge) << ratio;
+        EXPECT_GT(countPixels(square->image, [](QRgb p) { return colourful(p) && qGreen(p) > qRed(p); }), 20) << ratio;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ColourBitmapDeclaredHuge,
+                         testing::Values("sbix-huge-header.ttf", "cbdt-index1.ttf", "cbdt-index2.ttf",
+                                         "cbdt-index3.ttf", "cbdt-index4.ttf", "cbdt-index5.ttf"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A COLR glyph of 65,000 layers is drawn as its plain outline in the text's
+// colour, not layer by layer; a glyph of two layers in the same font keeps its
+// colours.
+TEST(ColourGlyphs, GlyphOfTooManyLayersIsDrawnAsItsPlainOutline)
+{
+    FontFiles fonts;
+    const auto shaped = fonts.shape(ManyLayers, "AB", SamplePixels);
+    ASSERT_TRUE(shaped.loaded);
+    ASSERT_EQ(shaped.glyphs.size(), 2u);
+    const auto* many = fonts.glyph(ManyLayers, shaped.glyphs[0].id, SamplePixels, 1, Qt::black);
+    ASSERT_NE(many, nullptr);
+    ASSERT_FALSE(many->image.isNull());
+    EXPECT_FALSE(many->tooLarge);
+    EXPECT_EQ(countPixels(many->image, colourful), 0) << "one colour: the layers were not drawn";
+    EXPECT_GT(countPixels(many->image, [](QRgb p) { return qAlpha(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; }), 100)
+        << "the outline, in the text's colour";
+    const auto* two = fonts.glyph(ManyLayers, shaped.glyphs[1].id, SamplePixels, 1, Qt::black);
+    ASSERT_NE(two, nullptr);
+    EXPECT_GT(countPixels(two->image, [](QRgb p) { return colourful(p) && qRed(p) > qBlue(p); }), 20);
+    EXPECT_GT(countPixels(two->image, [](QRgb p) { return colourful(p) && qBlue(p) > qRed(p); }), 20);
 }
 
 // --- Palette and resolution -----------------------------------------------------

@@ -1,0 +1,73 @@
+#pragma once
+// One face of a font file, opened the one way the program opens font files:
+// without blocking (a FIFO or a device put in a font's place must not stop the
+// window), a regular file only, and read with pread through a FreeType stream,
+// never mapped (a file cut short while open gives read errors, not a bus error).
+// HarfBuzz, given the face, reads its tables through the same stream.
+#include "font_file.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace glyphane::platform {
+
+// What identifies the contents of a file while it is open: a file replaced, cut
+// short or rewritten in place differs in one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileIdentity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+    // The identity of what is at `path` now; nothing when nothing is.
+    static std::optional<FileIdentity> ofPath(const std::string& path);
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+class FontFileReader {
+public:
+    // The face `font.faceIndex` of the file, or null when the path is no regular
+    // file, is empty, or holds no such face. Returns at once whatever is there.
+    static std::unique_ptr<FontFileReader> open(FT_Library library, const FontFile& font);
+    ~FontFileReader();
+    // FreeType keeps the stream's address: the reader stays where it was made.
+    FontFileReader(const FontFileReader&) = delete;
+    FontFileReader& operator=(const FontFileReader&) = delete;
+
+    FT_Face face() const { return face_; }
+    const FileIdentity& identity() const { return identity_; }
+
+private:
+    FontFileReader() = default;
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count);
+
+    int fd_ = -1;
+    FileIdentity identity_;
+    FT_StreamRec stream_{};
+    FT_Face face_ = nullptr;
+
+    // The last block read: FreeType reads tables in many small pieces, and a
+    // read-ahead block turns most of them into copies. The block is as large as
+    // the file where the file is smaller, and is not cleared before it is read
+    // into: a face is opened for every family on a page.
+    static constexpr std::size_t BlockSize = 64 * 1024;
+    std::uint64_t blockStart_ = 0;
+    std::unique_ptr<unsigned char[]> block_;
+    std::size_t blockCapacity_ = 0;
+    std::size_t blockLength_ = 0; // bytes of the block read from the file
+};
+
+} // namespace glyphane::platform
