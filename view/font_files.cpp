@@ -119,6 +119,10 @@ struct FontFiles::Face {
     double scale = 1; // asked size over the strike's size, for faces of fixed sizes
     std::optional<RenderSettings> settings;
     std::unique_ptr<ColourBitmaps> colourBitmaps; // read when a colour bitmap is first drawn
+    // Each glyph's reach above and below the baseline at `inkSize64`, as its
+    // outline gives it.
+    std::unordered_map<std::uint32_t, std::pair<float, float>> ink;
+    int inkSize64 = 0;
 
     Face() = default;
     Face(const Face&) = delete;
@@ -166,6 +170,20 @@ bool invisible(char32_t cp)
     return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F)
         || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F)
         || cp == 0xFEFF || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// How far a glyph's outline reaches above and below the baseline at the face's
+// size, unhinted. Bitmaps are not loaded: a colour bitmap is drawn one em of
+// the line high, within the line, and decoding one here would cost what the
+// size checks before drawing it avoid.
+std::pair<float, float> outlineReach(FT_Face face, std::uint32_t glyph)
+{
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0
+        || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return {0.f, 0.f};
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    return {static_cast<float>(box.yMax / 64.0), static_cast<float>(-box.yMin / 64.0)};
 }
 
 // Ascent and descent as the line will use them: never negative, and together at
@@ -428,6 +446,7 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
     }
     out.glyphs.reserve(text.size());
     out.runs.reserve(runs.size());
+    float inkAbove = 0, inkBelow = 0;
     // One buffer for every run of the line.
     std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
     for (const Run& run : runs) {
@@ -476,6 +495,24 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
             }
             if (!std::isfinite(g.advance) || std::abs(g.advance) > 1e6f)
                 g.advance = 0;
+            if (g.missing) {
+                inkAbove = std::max(inkAbove, static_cast<float>(pixelSize * MissingMarkAbove));
+                inkBelow = std::max(inkBelow, static_cast<float>(pixelSize * MissingMarkBelow));
+            } else if (g.advance != 0 || g.id != 0) {
+                if (f->inkSize64 != f->size64 || f->ink.size() > 8192) {
+                    f->ink.clear();
+                    f->inkSize64 = f->size64;
+                }
+                auto [reach, added] = f->ink.try_emplace(g.id);
+                if (added)
+                    reach->second = outlineReach(f->ft, g.id);
+                const float above = reach->second.first * static_cast<float>(f->scale) + g.y;
+                const float below = reach->second.second * static_cast<float>(f->scale) - g.y;
+                if (std::isfinite(above) && std::isfinite(below)) {
+                    inkAbove = std::max(inkAbove, above);
+                    inkBelow = std::max(inkBelow, below);
+                }
+            }
             out.glyphs.push_back(g);
             x += g.advance;
         }
@@ -484,6 +521,11 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
     }
     out.loaded = anyLoaded;
     boundMetrics(out, pixelSize);
+    // Glyphs larger than a line can show are drawn as the mark: their reach
+    // counts only as far as the largest glyph that is drawn.
+    const auto most = static_cast<float>(pixelSize * MaxGlyphExtent);
+    out.inkAscent = std::min(inkAbove, most);
+    out.inkDescent = std::min(inkBelow, most);
     return out;
 }
 

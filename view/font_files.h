@@ -62,6 +62,10 @@ struct ShapedText {
     std::vector<ShapedRun> runs;
     float ascent = 0;  // pixels above the baseline
     float descent = 0; // pixels below it
+    // How far the drawn glyphs reach above and below the baseline, missing-glyph
+    // marks included: a font may draw past the ascent and descent it declares.
+    float inkAscent = 0;
+    float inkDescent = 0;
     bool loaded = false; // false when the file could not be opened as a font
 };
 
@@ -147,6 +151,11 @@ public:
 
     // The missing-glyph mark's advance for a character at `pixelSize`.
     static float missingMarkAdvance(char32_t codePoint, double pixelSize);
+    // How far its box reaches above and below the baseline, in pixel sizes:
+    // from above the x-height of most fonts to just below the baseline, like a
+    // capital with a short descender, whatever the font's own metrics say.
+    static constexpr double MissingMarkAbove = 0.8;
+    static constexpr double MissingMarkBelow = 0.15;
 
 private:
     struct Face;

@@ -549,8 +549,14 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
     }
     if (layout->shaped.loaded) {
         const auto& glyphs = layout->shaped.glyphs;
-        layout->ascent = static_cast<int>(std::ceil(layout->shaped.ascent));
-        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(layout->shaped.descent)));
+        // Rows as tall as the font declares its lines, and taller where its
+        // glyphs reach past that (a pixel more for hinting and smoothing), so
+        // no row cuts off the ink of the one above or below.
+        const ShapedText& shaped = layout->shaped;
+        const float above = shaped.inkAscent > shaped.ascent ? shaped.inkAscent + 1 : shaped.ascent;
+        const float below = shaped.inkDescent > shaped.descent ? shaped.inkDescent + 1 : shaped.descent;
+        layout->ascent = static_cast<int>(std::ceil(above));
+        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(below)));
         // The width of any bytes of the line from one table: before[b] is the
         // advance of every glyph whose cluster starts before byte b.
         const std::size_t length = line.text().size();

@@ -1,5 +1,7 @@
 #include "missing_mark.h"
 
+#include "view/font_files.h"
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,11 +13,8 @@ namespace glyphane::view {
 
 namespace {
 
-// The box reaches from above the x-height of most fonts to just below the
-// baseline, like a capital with a short descender: in proportion to the
-// line's pixel size, whatever the font's own ascent and descent say.
-constexpr double BoxAbove = 0.8;
-constexpr double BoxBelow = 0.15;
+constexpr double BoxAbove = FontFiles::MissingMarkAbove;
+constexpr double BoxBelow = FontFiles::MissingMarkBelow;
 // Below this many device pixels digits cannot be read, and the box stays empty.
 constexpr int SmallestDigits = 5;
 

@@ -47,6 +47,7 @@ const FontFile HugeGlyphs{fixture("huge-glyphs.ttf"), 0};
 const FontFile AbsurdMetrics{fixture("absurd-metrics.ttf"), 0};
 const FontFile ColourFont{fixture("colour.ttf"), 0};
 const FontFile SbixFont{fixture("sbix.ttf"), 0};
+const FontFile InkPastMetrics{fixture("ink-past-metrics.ttf"), 0};
 const FontFile ManyLayers{fixture("colr-many-layers.ttf"), 0};
 
 constexpr double SamplePixels = 22 * 96 / 72.0; // a 22-point sample line
@@ -424,6 +425,65 @@ TEST(ColourGlyphs, GlyphOfTooManyLayersIsDrawnAsItsPlainOutline)
     ASSERT_NE(two, nullptr);
     EXPECT_GT(countPixels(two->image, [](QRgb p) { return colourful(p) && qRed(p) > qBlue(p); }), 20);
     EXPECT_GT(countPixels(two->image, [](QRgb p) { return colourful(p) && qBlue(p) > qRed(p); }), 20);
+}
+
+// --- Rows as tall as their ink ----------------------------------------------
+
+// Pixels FreeType inks for the text's glyphs rendered alone, each glyph once.
+int inkAlone(const FontFile& font, const char* text, double devicePixels)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1;
+    FT_Face face = nullptr;
+    int ink = 0;
+    if (FT_New_Face(library, font.path.c_str(), font.faceIndex, &face) == 0) {
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(devicePixels * 64)), 72, 72);
+        for (const char* c = text; *c; ++c)
+            if (FT_Load_Char(face, static_cast<FT_ULong>(*c), FT_LOAD_RENDER) == 0) {
+                const FT_Bitmap& bitmap = face->glyph->bitmap;
+                for (unsigned y = 0; y < bitmap.rows; ++y)
+                    for (unsigned x = 0; x < bitmap.width; ++x)
+                        ink += bitmap.buffer[y * bitmap.pitch + x] >= 128 ? 1 : 0;
+            }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ink;
+}
+
+// A font that declares a shallow descent and a low ascent, with glyphs reaching
+// past both ("g" below, "A" above): lines of it one under another, and above
+// and below a line of another font, lose none of their ink.
+TEST_F(DrawnList, RowsHoldGlyphsThatReachPastTheDeclaredMetrics)
+{
+    std::unordered_map<std::string, FontFile> files{{"Ink", InkPastMetrics}, {"Fixture Sans", LatinFont}};
+    view.setFontFiles(files);
+    view.clear();
+    view.setInsertionPointSize(22);
+    for (const char* face : {"Ink", "Ink", "Fixture Sans", "Ink"}) {
+        view.setInsertionFaceName(face);
+        view.appendLine(face == std::string("Ink") ? "Ag" : "xxxx");
+    }
+    view.viewport()->repaint();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shown.devicePixelRatio();
+    const double devicePixels = 22 * 96 / 72.0 * ratio;
+    const int alone = inkAlone(InkPastMetrics, "Ag", devicePixels);
+    ASSERT_GT(alone, 100);
+    // The ink of the three lines of "Ag", apart from the "xxxx" line between them.
+    const QRect between = view.positionRect({2, 0});
+    const QRect after = view.positionRect({3, 0});
+    const int xTop = static_cast<int>(between.top() * ratio);
+    const int xBottom = static_cast<int>(after.top() * ratio);
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((y < xTop || y >= xBottom) && qGray(shown.pixel(x, y)) < 128)
+                ++ink;
+    EXPECT_NEAR(ink, 3 * alone, 3 * alone * 0.03) << "ink lost where rows cut the glyphs off";
+    // The line is laid out taller than the font declares.
+    EXPECT_GE(view.positionRect({1, 0}).top() - view.positionRect({0, 0}).top(), std::lround(22 * 96 / 72.0 * 1.5));
 }
 
 // --- Palette and resolution -----------------------------------------------------
