@@ -45,8 +45,9 @@ test-sanitize: deps
 # The view's and the windows' tests again, built with ThreadSanitizer (clang):
 # the view makes lines ahead on a second thread, and the windows read the font
 # list on another. Fails on any report not in tests/sanitizers/tsan.supp. The
-# main-window and hostile-fonts entries are left out: their cases start child
-# processes, and QProcess's vfork-style clone kills a ThreadSanitizer process.
+# cases that start child processes are left out (gui.child_processes, and the
+# hostile-fonts run, which ends in a browser): QProcess's vfork-style clone
+# kills a ThreadSanitizer process.
 test-thread: deps
 	@cmake --preset thread -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset thread
