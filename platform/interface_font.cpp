@@ -3,9 +3,13 @@
 #include <QApplication>
 
 #include "font_config.h"
+#include "font_file_reader.h"
+
+#include FT_ADVANCES_H
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -31,18 +35,35 @@ std::optional<FontFile> fileOf(FcPattern* font)
 
 } // namespace
 
-static InterfaceFont chooseJapaneseInterfaceFont();
-
 InterfaceFont japaneseInterfaceFont()
 {
     // Chosen once: the entry confines Qt to it and the window draws with it.
-    static const InterfaceFont chosen = chooseJapaneseInterfaceFont();
+    static const InterfaceFont chosen = chooseJapaneseInterfaceFont(installedFontsConfig());
     return chosen;
 }
 
-static InterfaceFont chooseJapaneseInterfaceFont()
+bool latinIsProportional(const FontFile& font)
 {
-    FcConfig* config = installedFontsConfig();
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0)
+        return false;
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
+    const auto reader = FontFileReader::open(library.get(), font);
+    if (!reader)
+        return false;
+    FT_Face face = reader->face();
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const FT_UInt narrow = FT_Get_Char_Index(face, 'i');
+    const FT_UInt wide = FT_Get_Char_Index(face, 'M');
+    FT_Fixed narrowAdvance = 0, wideAdvance = 0;
+    if (narrow == 0 || wide == 0 || FT_Get_Advance(face, narrow, FT_LOAD_NO_SCALE, &narrowAdvance) != 0
+        || FT_Get_Advance(face, wide, FT_LOAD_NO_SCALE, &wideAdvance) != 0)
+        return false;
+    return narrowAdvance != wideAdvance;
+}
+
+InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config)
+{
     // The configuration's preferred families for Japanese sans-serif text, in
     // order; the first that is installed and covers Japanese is taken.
     Pattern preferred(FcPatternCreate());
@@ -57,6 +78,7 @@ static InterfaceFont chooseJapaneseInterfaceFont()
 
     std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
         FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr), FcObjectSetDestroy);
+    std::optional<InterfaceFont> fixedPitch;
     for (const auto& candidate : candidates) {
         Pattern wanted(FcPatternCreate());
         if (!candidate.empty())
@@ -68,36 +90,54 @@ static InterfaceFont chooseJapaneseInterfaceFont()
             FcFontList(config, wanted.get(), objects.get()), FcFontSetDestroy);
         if (!fonts || fonts->nfont == 0)
             continue;
-        // One family: the first listed, with all its faces for Qt and its
-        // plainest face for the view.
-        FcChar8* family = nullptr;
-        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &family);
-        InterfaceFont found;
-        found.family = QString::fromUtf8(reinterpret_cast<const char*>(family));
-        int best = INT32_MAX;
+        // A named candidate is one family; the last, any family that covers
+        // Japanese, is each of them in turn.
+        std::vector<QString> families;
         for (int i = 0; i < fonts->nfont; ++i) {
             FcChar8* name = nullptr;
-            FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name);
-            if (!name || QString::fromUtf8(reinterpret_cast<const char*>(name)) != found.family)
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch || !name)
                 continue;
-            const auto file = fileOf(fonts->fonts[i]);
-            if (!file)
-                continue;
-            found.faces.push_back(file->path);
-            int weight = FC_WEIGHT_REGULAR;
-            int slant = FC_SLANT_ROMAN;
-            FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
-            FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
-            const int distance = std::abs(weight - FC_WEIGHT_REGULAR) + 4 * slant;
-            if (distance < best) {
-                best = distance;
-                found.file = *file;
-            }
+            const QString family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            if (std::find(families.begin(), families.end(), family) == families.end())
+                families.push_back(family);
+            if (!candidate.empty())
+                break;
         }
-        if (!found.faces.empty())
-            return found;
+        for (const QString& family : families) {
+            // All the family's faces for Qt, and its plainest face for the view.
+            InterfaceFont found;
+            found.family = family;
+            int best = INT32_MAX;
+            for (int i = 0; i < fonts->nfont; ++i) {
+                FcChar8* name = nullptr;
+                FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name);
+                if (!name || QString::fromUtf8(reinterpret_cast<const char*>(name)) != found.family)
+                    continue;
+                const auto file = fileOf(fonts->fonts[i]);
+                if (!file)
+                    continue;
+                found.faces.push_back(file->path);
+                int weight = FC_WEIGHT_REGULAR;
+                int slant = FC_SLANT_ROMAN;
+                FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+                FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+                const int distance = std::abs(weight - FC_WEIGHT_REGULAR) + 4 * slant;
+                if (distance < best) {
+                    best = distance;
+                    found.file = *file;
+                }
+            }
+            if (found.faces.empty())
+                continue;
+            // Latin letters of one width make names and menus look like a
+            // terminal, and "(O)" like "(0)": such a family only when no other is.
+            if (latinIsProportional(found.file))
+                return found;
+            if (!fixedPitch)
+                fixedPitch = std::move(found);
+        }
     }
-    return {};
+    return fixedPitch.value_or(InterfaceFont{});
 }
 
 namespace {

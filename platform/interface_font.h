@@ -6,6 +6,8 @@
 #include "font_families.h"
 #include "font_file.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFont>
 #include <QWidget>
 
@@ -25,9 +27,19 @@ struct InterfaceFont {
 };
 
 // The installed family that fontconfig's configuration prefers for Japanese
-// sans-serif text and that covers Japanese, else any family that covers
-// Japanese; empty when there is none.
+// sans-serif text, that covers Japanese and whose Latin letters are
+// proportional, else any family that covers Japanese; a family with
+// fixed-pitch Latin (VL Gothic, IPAGothic) only when no other is installed.
+// Empty when there is none. Chosen once per process.
 InterfaceFont japaneseInterfaceFont();
+// The same choice from a given configuration.
+InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config);
+
+// Whether the face's Latin letters differ in width ("i" narrower than "M"), as
+// in a proportional gothic, rather than all being one width, as in a terminal
+// font. fontconfig's spacing cannot tell: it reports VL Gothic as proportional
+// and IPAGothic as dual, from their kana and kanji.
+bool latinIsProportional(const FontFile& font);
 
 // A font file that has the code point, for text that the interface font lacks:
 // the first that has it in fontconfig's order of preference for Japanese
