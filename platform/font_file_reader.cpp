@@ -67,6 +67,35 @@ FontFileReader::~FontFileReader()
         ::close(fd_);
 }
 
+// The block holding [offset, offset + count), read in place of the least
+// recently used one when none does. Blocks start on 4 KB boundaries, and end
+// at the file's end when they can: a face's tables are read from the whole
+// file, in no particular order.
+const FontFileReader::Block* FontFileReader::blockFor(std::uint64_t offset, std::size_t count)
+{
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        Block& block = blocks_[k];
+        if (block.bytes && offset >= block.start && offset + count <= block.start + block.length) {
+            std::rotate(blocks_, blocks_ + k, blocks_ + k + 1);
+            return &blocks_[0];
+        }
+    }
+    const std::uint64_t size = stream_.size;
+    if (blockCapacity_ == 0)
+        blockCapacity_ = std::max<std::size_t>(1, std::min<std::size_t>(BlockSize, size));
+    std::rotate(blocks_, blocks_ + BlockCount - 1, blocks_ + BlockCount);
+    Block& block = blocks_[0];
+    if (!block.bytes)
+        block.bytes = std::make_unique_for_overwrite<unsigned char[]>(blockCapacity_);
+    const std::uint64_t last = size > blockCapacity_ ? size - blockCapacity_ : 0;
+    constexpr std::uint64_t Alignment = 4096;
+    block.start = std::min<std::uint64_t>(offset / Alignment * Alignment, last);
+    if (offset + count > block.start + blockCapacity_)
+        block.start = std::min<std::uint64_t>(offset, last); // a piece across the boundary
+    block.length = preadAll(fd_, block.bytes.get(), blockCapacity_, block.start);
+    return &block;
+}
+
 // FreeType's reads of the file: pread, so a file that shrank gives a short read,
 // which FreeType reports as an error. A count of 0 is a seek.
 unsigned long FontFileReader::read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
@@ -76,22 +105,11 @@ unsigned long FontFileReader::read(FT_Stream stream, unsigned long offset, unsig
     auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
     if (count > BlockSize / 2)
         return preadAll(reader->fd_, buffer, count, offset);
-    const bool inBlock = offset >= reader->blockStart_ && offset + count <= reader->blockStart_ + reader->blockLength_;
-    if (!inBlock) {
-        if (!reader->block_) {
-            reader->blockCapacity_ = std::max<std::size_t>(1, std::min<std::size_t>(BlockSize, stream->size));
-            reader->block_ = std::make_unique_for_overwrite<unsigned char[]>(reader->blockCapacity_);
-        }
-        // Read so that the block ends at the file's end when it can: a face's
-        // tables are read from the whole file, in no particular order.
-        const std::uint64_t last = stream->size > reader->blockCapacity_ ? stream->size - reader->blockCapacity_ : 0;
-        reader->blockStart_ = std::min<std::uint64_t>(offset, last);
-        reader->blockLength_ = preadAll(reader->fd_, reader->block_.get(), reader->blockCapacity_, reader->blockStart_);
-    }
-    const std::uint64_t from = offset - reader->blockStart_;
-    const std::size_t available = from < reader->blockLength_ ? reader->blockLength_ - from : 0;
+    const Block* block = reader->blockFor(offset, count);
+    const std::uint64_t from = offset - block->start;
+    const std::size_t available = from < block->length ? block->length - from : 0;
     const std::size_t n = std::min<std::size_t>(count, available);
-    std::copy_n(reader->block_.get() + from, n, buffer);
+    std::copy_n(block->bytes.get() + from, n, buffer);
     return n;
 }
 

@@ -59,15 +59,22 @@ private:
     FT_StreamRec stream_{};
     FT_Face face_ = nullptr;
 
-    // The last block read: FreeType reads tables in many small pieces, and a
-    // read-ahead block turns most of them into copies. The block is as large as
-    // the file where the file is smaller, and is not cleared before it is read
-    // into: a face is opened for every family on a page.
-    static constexpr std::size_t BlockSize = 64 * 1024;
-    std::uint64_t blockStart_ = 0;
-    std::unique_ptr<unsigned char[]> block_;
+    // The last few blocks read, the most recently used first. FreeType reads a
+    // face's tables in many small pieces, and loading one glyph goes back and
+    // forth between tables (an index, then the outline; charstrings, then
+    // subroutines): with a single block each step refilled it, and a line read
+    // ten times the file. Blocks are as large as the file where the file is
+    // smaller, and are not cleared before they are read into.
+    static constexpr std::size_t BlockSize = 32 * 1024;
+    static constexpr std::size_t BlockCount = 4;
+    struct Block {
+        std::uint64_t start = 0;
+        std::size_t length = 0; // bytes read from the file
+        std::unique_ptr<unsigned char[]> bytes;
+    };
+    Block blocks_[BlockCount];
     std::size_t blockCapacity_ = 0;
-    std::size_t blockLength_ = 0; // bytes of the block read from the file
+    const Block* blockFor(std::uint64_t offset, std::size_t count);
 };
 
 } // namespace glyphane::platform
