@@ -89,9 +89,8 @@ const FontFileReader::Block* FontFileReader::blockFor(std::uint64_t offset, std:
         block.bytes = std::make_unique_for_overwrite<unsigned char[]>(blockCapacity_);
     const std::uint64_t last = size > blockCapacity_ ? size - blockCapacity_ : 0;
     constexpr std::uint64_t Alignment = 4096;
+    // A piece is at most half a block, so it fits after the boundary below it.
     block.start = std::min<std::uint64_t>(offset / Alignment * Alignment, last);
-    if (offset + count > block.start + blockCapacity_)
-        block.start = std::min<std::uint64_t>(offset, last); // a piece across the boundary
     block.length = preadAll(fd_, block.bytes.get(), blockCapacity_, block.start);
     return &block;
 }

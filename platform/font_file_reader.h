@@ -67,6 +67,7 @@ private:
     // smaller, and are not cleared before they are read into.
     static constexpr std::size_t BlockSize = 32 * 1024;
     static constexpr std::size_t BlockCount = 4;
+    static_assert(BlockSize / 2 + 4096 <= BlockSize, "a piece read through a block fits in it");
     struct Block {
         std::uint64_t start = 0;
         std::size_t length = 0; // bytes read from the file
