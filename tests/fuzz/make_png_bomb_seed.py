@@ -25,9 +25,7 @@ SIDE = 16000
 
 
 def bomb_png():
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
+    chunk = make_fonts.png_chunk
     row = b"\x00" + b"\x00" * ((SIDE + 7) // 8)  # filter byte, then one bit a pixel
     compressor = zlib.compressobj(9)
     data = b"".join(compressor.compress(row) for _ in range(SIDE)) + compressor.flush()
@@ -36,22 +34,11 @@ def bomb_png():
 
 
 def bomb_font():
-    from fontTools.ttLib import newTable
-    from fontTools.ttLib.tables.sbixGlyph import Glyph as SbixGlyph
-    from fontTools.ttLib.tables.sbixStrike import Strike
 
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "bomb.ttf")
         font = make_fonts.empty_outline_font(path, "PNG Bomb")
-        strike = Strike(ppem=64, resolution=72)
-        strike.glyphs["g41"] = SbixGlyph(glyphName="g41", graphicType="png ", imageData=bomb_png(),
-                                         originOffsetX=0, originOffsetY=0)
-        sbix = newTable("sbix")
-        sbix.version = 1
-        sbix.flags = 1
-        sbix.strikes = {64: strike}
-        font["sbix"] = sbix
-        font.save(path)
+        make_fonts.save_with_sbix(font, path, {"g41": bomb_png()}, origin_y=0)
         with open(path, "rb") as f:
             return f.read()
 

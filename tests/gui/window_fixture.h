@@ -39,20 +39,21 @@ public:
     glyphane::platform::StatusLine* status = nullptr;
 };
 
-// Watches for a modal widget with the given object name; when it is shown, runs
-// `act` on it once. Used to answer dialogs that block inside a handler.
-class ModalWatcher : public QObject {
+// Watches for a widget with the given object name to be shown as the active
+// modal widget or popup; when it is, runs `act` on it once. Used to answer
+// dialogs and menus that block inside a handler.
+class ShownWidgetWatcher : public QObject {
 public:
-    ModalWatcher(const QString& objectName, std::function<void(QWidget*)> act)
+    ShownWidgetWatcher(QWidget* (*active)(), const QString& objectName, std::function<void(QWidget*)> act)
         : name_(objectName), act_(std::move(act))
     {
         timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == name_ && modal->isVisible()) {
+        connect(&timer_, &QTimer::timeout, this, [this, active] {
+            QWidget* shown = active();
+            if (shown && shown->objectName() == name_ && shown->isVisible()) {
                 timer_.stop();
                 ++seen;
-                act_(modal);
+                act_(shown);
             }
         });
         timer_.start();
@@ -65,28 +66,20 @@ private:
     QTimer timer_;
 };
 
-// Watches for a popup (a menu shown with exec(), which blocks until it closes)
-// with the given object name; when it is shown, runs `act` on it once.
-class PopupWatcher : public QObject {
+// A modal dialog (QDialog::exec, QMessageBox).
+class ModalWatcher : public ShownWidgetWatcher {
+public:
+    ModalWatcher(const QString& objectName, std::function<void(QWidget*)> act)
+        : ShownWidgetWatcher(&QApplication::activeModalWidget, objectName, std::move(act))
+    {
+    }
+};
+
+// A popup (a menu shown with QMenu::exec).
+class PopupWatcher : public ShownWidgetWatcher {
 public:
     PopupWatcher(const QString& objectName, std::function<void(QWidget*)> act)
-        : name_(objectName), act_(std::move(act))
+        : ShownWidgetWatcher(&QApplication::activePopupWidget, objectName, std::move(act))
     {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (popup && popup->objectName() == name_ && popup->isVisible()) {
-                timer_.stop();
-                ++seen;
-                act_(popup);
-            }
-        });
-        timer_.start();
     }
-    int seen = 0;
-
-private:
-    QString name_;
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
 };
