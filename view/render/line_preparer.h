@@ -6,7 +6,7 @@
 // whole. A line the thread has not reached is taken off its queue and made by
 // the view itself, so the two share the work of a page, and the view never
 // waits longer than the line the thread is making.
-#include "view/font_files.h"
+#include "view/render/font_files.h"
 
 #include <QColor>
 

@@ -1,12 +1,12 @@
-#include "font_list_view.h"
+#include "view/widget/font_list_view.h"
 
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
-#include "view/cached_scroll_bar.h"
+#include "view/widget/cached_scroll_bar.h"
 #include "view/accessible/accessible_text_view.h"
 #include "view/text/bidi_paragraph.h"
 #include "view/text/line_breaks.h"
-#include "view/secondary_text.h"
+#include "view/render/secondary_text.h"
 #include "listing/sample_list.h"
 
 #include <QApplication>
@@ -261,38 +261,8 @@ void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 void FontListView::setInterfaceFont(const InterfaceFont& font)
 {
     interfaceFamily_ = font.family;
-    fallbackChain_.clear();
-    fallbackLookedUp_.clear();
-    if (!font.file.path.empty()) {
-        fallbackChain_.push_back(font.file);
-        platform::prepareFallbackFonts();
-    }
+    fallback_.setInterfaceFont(font.file);
     invalidateLayouts();
-}
-
-// The interface font, then, for each character it lacks, the first font of one
-// sorted fallback list that has it; at most MaxChain fonts, so a text with
-// characters of every block costs a bounded number of font files.
-const std::vector<FontFile>& FontListView::fallbackChainFor(const std::string& text)
-{
-    constexpr std::size_t MaxChain = 16;
-    if (fallbackChain_.empty())
-        return fallbackChain_;
-    const QString chars = toQString(text);
-    for (const char32_t cp : chars.toUcs4()) {
-        if (cp < 0x80 || fallbackChain_.size() >= MaxChain)
-            continue;
-        if (!fallbackLookedUp_.insert(cp).second)
-            continue;
-        if (fonts_->covers(fallbackChain_.front(), cp))
-            continue;
-        if (auto file = platform::fontFileCovering(cp))
-            if (std::find_if(fallbackChain_.begin(), fallbackChain_.end(), [&](const FontFile& f) {
-                    return f.path == file->path && f.faceIndex == file->faceIndex;
-                }) == fallbackChain_.end())
-                fallbackChain_.push_back(*file);
-    }
-    return fallbackChain_;
 }
 
 void FontListView::clear()
@@ -544,7 +514,7 @@ std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index
         }
     } else {
         // The view's own face (names, and faces it does not know).
-        layout->files = fallbackChainFor(line.text());
+        layout->files = fallback_.chainFor(fonts_->faces(), line.text());
         layout->shaped = fonts_->shapeWithFallback(layout->files, line.text(), layout->pixelSize, runs);
     }
     if (layout->shaped.loaded) {

@@ -14,9 +14,10 @@
 // opportunities of Unicode and drawn row by row in display order. Assistive
 // technology reads the lines, the selection and the caret through
 // AccessibleTextSource.
-#include "font_files.h"
-#include "view/line_preparer.h"
-#include "view/missing_mark.h"
+#include "view/fonts/fallback_fonts.h"
+#include "view/render/font_files.h"
+#include "view/render/line_preparer.h"
+#include "view/render/missing_mark.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
@@ -186,7 +187,6 @@ private:
     const Layout& layoutOf(std::size_t line);
     std::unique_ptr<Layout> makeLayout(std::size_t line, int width);
     QFont qtFont(int points) const;
-    const std::vector<FontFile>& fallbackChainFor(const std::string& text);
     double pixelsFor(int points) const;
     std::int64_t estimatedHeight(const StoredLine& line) const;
     void setLineHeight(std::size_t line, std::int64_t height);
@@ -221,8 +221,7 @@ private:
     std::unordered_map<std::size_t, QString> annotations_;
 
     QString interfaceFamily_;
-    std::vector<FontFile> fallbackChain_;
-    std::unordered_set<char32_t> fallbackLookedUp_; // characters already looked up
+    FallbackFonts fallback_;
     std::string insertionFace_;
     int insertionPoints_ = 0;
 
