@@ -1,11 +1,10 @@
 #include "view/widget/font_list_view.h"
 
 #include "platform/text.h"
+#include "view/layout/line_layouter.h"
 #include "view/accessible/accessibility_events.h"
 #include "view/widget/cached_scroll_bar.h"
 #include "view/accessible/accessible_text_view.h"
-#include "view/text/bidi_paragraph.h"
-#include "view/text/line_breaks.h"
 #include "view/render/secondary_text.h"
 #include "listing/sample_list.h"
 
@@ -18,7 +17,6 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -34,27 +32,6 @@ using platform::toStdString;
 namespace {
 
 constexpr double BaseDpi = 96.0;
-constexpr std::size_t MaxCachedLayouts = 512;
-// Glyphs that laid-out lines hold of their own (those made on the second thread).
-constexpr std::size_t MaxLayoutGlyphBytes = 4u << 20;
-
-// UTF-8 byte offsets and Qt's UTF-16 positions of the same text.
-int qtPosition(const std::string& text, std::size_t byte)
-{
-    return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(byte, text.size()))).size());
-}
-
-std::size_t byteOffset(const QString& text, int position)
-{
-    return static_cast<std::size_t>(text.left(position).toUtf8().size());
-}
-
-char32_t codePointAt(const std::string& text, std::size_t byte)
-{
-    if (byte >= text.size())
-        return 0xFFFD;
-    return toQString(text.substr(byte, 4)).toUcs4().value(0, 0xFFFD);
-}
 
 int pointsOf(const QFont& font)
 {
@@ -64,170 +41,9 @@ int pointsOf(const QFont& font)
 
 } // namespace
 
-// One line laid out at the view's width: either glyphs of its own font file, or
-// a Qt text layout in the view's font.
-struct FontListView::Layout {
-    // Glyphs of one shaped run that lie on one row, in display order: a glyph is
-    // drawn at its x plus `shift`.
-    struct Piece {
-        std::uint32_t first = 0; // glyph range
-        std::uint32_t last = 0;
-        std::size_t begin = 0; // the bytes they draw
-        std::size_t end = 0;
-        float shift = 0;
-        bool rtl = false;
-    };
-    struct Row {
-        std::int64_t top = 0;
-        ByteRange bytes;
-        std::uint32_t firstPiece = 0; // pieces, left to right
-        std::uint32_t lastPiece = 0;
-        float left = 0; // where the row starts: right-to-left rows are aligned right
-        float width = 0;
-        bool rtl = false;
-    };
-    std::int64_t height = 0;
-    // Glyph lines
-    std::vector<FontFile> files;
-    double pixelSize = 0;
-    ShapedText shaped;
-    std::vector<Piece> pieces;
-    std::vector<Row> rows;
-    int rowHeight = 0;
-    int ascent = 0;
-    // The glyphs made with the line on the second thread, by glyph id, for the
-    // ratio and colour they were made in: drawn from here, without a look-up in
-    // the view's glyph cache.
-    QImage atlas;
-    std::vector<LinePreparer::AtlasGlyph> atlasGlyphs;
-    double glyphRatio = 0;
-    QRgb glyphColour = 0;
-    QRgb glyphBackground = 0;
-    std::size_t glyphBytes = 0;
-    // Qt lines
-    std::unique_ptr<QTextLayout> qt;
-    QString qtText;
-
-    float penOf(std::uint32_t glyph) const { return shaped.glyphs[glyph].x - shaped.glyphs[glyph].xOffset; }
-    const LinePreparer::AtlasGlyph* ownGlyph(std::uint32_t id, double ratio, QRgb colour, QRgb background) const
-    {
-        if (atlasGlyphs.empty() || ratio != glyphRatio || colour != glyphColour || background != glyphBackground)
-            return nullptr;
-        const auto it = std::partition_point(atlasGlyphs.begin(), atlasGlyphs.end(),
-                                             [id](const auto& glyph) { return glyph.id < id; });
-        return it != atlasGlyphs.end() && it->id == id ? &*it : nullptr;
-    }
-    void addPieces(const TextRun& run, float& x);
-    const Row& rowOf(std::size_t byte) const;
-    std::size_t clusterEnd(const Piece& piece, std::uint32_t glyph) const;
-    std::size_t byteAt(const Row& row, double x) const;
-    struct Box {
-        double left = 0;
-        double width = 0;
-        bool rtl = false; // the character's direction: its start is its right edge
-    };
-    Box boxOf(const Row& row, std::size_t byte) const;
-};
-
-// The glyphs of the bytes of `run` (a run of a row, in display order), from the
-// runs they were shaped in, placed from `x` on.
-void FontListView::Layout::addPieces(const TextRun& run, float& x)
-{
-    const auto& shapedRuns = shaped.runs;
-    const auto& glyphs = shaped.glyphs;
-    auto from = std::partition_point(shapedRuns.begin(), shapedRuns.end(),
-                                     [&](const ShapedRun& r) { return r.end <= run.begin; });
-    auto to = std::partition_point(from, shapedRuns.end(), [&](const ShapedRun& r) { return r.begin < run.end; });
-    auto place = [&](const ShapedRun& shapedRun) {
-        const std::size_t begin = std::max(run.begin, shapedRun.begin);
-        const std::size_t end = std::min(run.end, shapedRun.end);
-        const bool rtl = shapedRun.direction == Direction::RightToLeft;
-        // A run's clusters rise along its glyphs, or fall when it is right to left.
-        const auto first = glyphs.begin() + shapedRun.firstGlyph;
-        const auto last = glyphs.begin() + shapedRun.lastGlyph;
-        auto lo = rtl ? std::partition_point(first, last, [&](const PlacedGlyph& g) { return g.cluster >= end; })
-                      : std::partition_point(first, last, [&](const PlacedGlyph& g) { return g.cluster < begin; });
-        auto hi = rtl ? std::partition_point(lo, last, [&](const PlacedGlyph& g) { return g.cluster >= begin; })
-                      : std::partition_point(lo, last, [&](const PlacedGlyph& g) { return g.cluster < end; });
-        if (lo == hi)
-            return;
-        const auto firstGlyph = static_cast<std::uint32_t>(lo - glyphs.begin());
-        const auto lastGlyph = static_cast<std::uint32_t>(hi - glyphs.begin());
-        pieces.push_back({firstGlyph, lastGlyph, begin, end, x - penOf(firstGlyph), rtl});
-        x += penOf(lastGlyph - 1) + glyphs[lastGlyph - 1].advance - penOf(firstGlyph);
-    };
-    if (run.direction == Direction::RightToLeft)
-        for (auto it = to; it != from; --it)
-            place(*(it - 1));
-    else
-        for (auto it = from; it != to; ++it)
-            place(*it);
-}
-
-const FontListView::Layout::Row& FontListView::Layout::rowOf(std::size_t byte) const
-{
-    const auto after = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.bytes.end <= byte; });
-    return after == rows.end() ? rows.back() : *after;
-}
-
-// Where the cluster of `glyph` ends in the text.
-std::size_t FontListView::Layout::clusterEnd(const Piece& piece, std::uint32_t glyph) const
-{
-    const auto& glyphs = shaped.glyphs;
-    const std::uint32_t cluster = glyphs[glyph].cluster;
-    if (piece.rtl) {
-        for (std::uint32_t g = glyph; g > piece.first; --g)
-            if (glyphs[g - 1].cluster != cluster)
-                return glyphs[g - 1].cluster;
-    } else {
-        for (std::uint32_t g = glyph + 1; g < piece.last; ++g)
-            if (glyphs[g].cluster != cluster)
-                return glyphs[g].cluster;
-    }
-    return piece.end;
-}
-
-// The position nearest to `x` on the row: before or after the character under
-// it, as its direction has it.
-std::size_t FontListView::Layout::byteAt(const Row& row, double x) const
-{
-    const auto& glyphs = shaped.glyphs;
-    for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
-        const Piece& piece = pieces[p];
-        for (std::uint32_t g = piece.first; g < piece.last; ++g) {
-            const double left = penOf(g) + piece.shift;
-            const double right = left + glyphs[g].advance;
-            if (x < right) {
-                const bool leftHalf = x < (left + right) / 2;
-                return leftHalf != piece.rtl ? std::size_t{glyphs[g].cluster} : clusterEnd(piece, g);
-            }
-        }
-    }
-    return row.rtl ? row.bytes.begin : row.bytes.end;
-}
-
-// The left edge and the width of the character at `byte`; at the row's end, the
-// row's end edge and no width.
-FontListView::Layout::Box FontListView::Layout::boxOf(const Row& row, std::size_t byte) const
-{
-    const auto& glyphs = shaped.glyphs;
-    for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
-        const Piece& piece = pieces[p];
-        if (byte < piece.begin || byte >= piece.end)
-            continue;
-        for (std::uint32_t g = piece.first; g < piece.last; ++g) {
-            const bool found = piece.rtl ? glyphs[g].cluster <= byte : glyphs[g].cluster >= byte;
-            if (found)
-                return {penOf(g) + piece.shift, glyphs[g].advance, piece.rtl};
-        }
-        const double end = piece.rtl ? penOf(piece.first) : penOf(piece.last - 1) + glyphs[piece.last - 1].advance;
-        return {end + piece.shift, 0.0, piece.rtl};
-    }
-    return {row.rtl ? row.left : row.left + row.width, 0.0, row.rtl};
-}
-
 FontListView::FontListView(QWidget* parent)
-    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), preparer_(std::make_unique<LinePreparer>())
+    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), renderer_(*fonts_)
+    , preparer_(std::make_unique<LinePreparer>())
 {
     // Repainted on every scroll step: a bar that keeps its groove drawn.
     setVerticalScrollBar(new CachedScrollBar);
@@ -455,10 +271,7 @@ void FontListView::invalidateLayouts()
 {
     if (preparer_)
         preparer_->reset();
-    layouts_.clear();
-    layoutUse_.clear();
-    layoutGlyphBytes_ = 0;
-    layoutWidth_ = -1;
+    layouts_.reset(-1);
     rangeDirty_ = true;
     viewport()->update();
 }
@@ -478,147 +291,46 @@ void FontListView::resetHeights()
     }
 }
 
-std::unique_ptr<FontListView::Layout> FontListView::makeLayout(std::size_t index, int width)
+// The line as the layout room is asked for it: a sample in its own font
+// alone, made ready ahead when it was; the view's own face (names, and faces it
+// does not know) in the interface font's fallback chain.
+std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width)
 {
-    auto layout = std::make_unique<Layout>();
     const StoredLine& line = lines_[index];
     const std::string& face = faceNames_[line.face];
-
-    layout->pixelSize = pixelsFor(line.points);
-    // The line's bidirectional analysis, made once: its runs are shaped, and each
-    // wrapped row is ordered for display from it.
-    const BidiParagraph paragraph(line.text());
-    const std::vector<TextRun> runs = paragraph.logicalRuns();
+    LineToLayOut request{line.text(), {}, pixelsFor(line.points), std::nullopt, [this, &line] { return qtFont(line.points); }};
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
-        // A sample: that font alone, made ready ahead when it was.
-        layout->files = {file->second};
+        request.fonts = {file->second};
         std::optional<LinePreparer::Prepared> prepared;
         if (preparer_)
             prepared = preparer_->take(index);
         const auto madeForThis = [&](const LinePreparer::Request& r) {
-            return r.text == line.text() && r.pixelSize == layout->pixelSize && r.font.path == file->second.path
+            return r.text == line.text() && r.pixelSize == request.pixelSize && r.font.path == file->second.path
                 && r.font.faceIndex == file->second.faceIndex;
         };
         if (prepared && madeForThis(prepared->request)) {
-            layout->atlas = std::move(prepared->atlas);
-            layout->atlasGlyphs = std::move(prepared->glyphs);
-            layout->glyphBytes = static_cast<std::size_t>(layout->atlas.sizeInBytes())
-                + layout->atlasGlyphs.size() * sizeof(LinePreparer::AtlasGlyph);
-            layout->glyphRatio = prepared->request.devicePixelRatio;
-            layout->glyphColour = prepared->request.colour;
-            layout->glyphBackground = prepared->request.background;
-            layout->shaped = std::move(prepared->shaped);
+            request.prepared = PreparedLine{std::move(prepared->shaped),
+                                            LineAtlas{std::move(prepared->atlas), std::move(prepared->glyphs),
+                                                      prepared->request.devicePixelRatio, prepared->request.colour,
+                                                      prepared->request.background}};
             ++linesPreparedAhead_;
-        } else {
-            layout->shaped = fonts_->shape(file->second, line.text(), layout->pixelSize, runs);
         }
     } else {
-        // The view's own face (names, and faces it does not know).
-        layout->files = fallback_.chainFor(fonts_->faces(), line.text());
-        layout->shaped = fonts_->shapeWithFallback(layout->files, line.text(), layout->pixelSize, runs);
+        request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
     }
-    if (layout->shaped.loaded) {
-        const auto& glyphs = layout->shaped.glyphs;
-        // Rows as tall as the font declares its lines, and taller where its
-        // glyphs reach past that (a pixel more for hinting and smoothing), so
-        // no row cuts off the ink of the one above or below.
-        const ShapedText& shaped = layout->shaped;
-        const float above = shaped.inkAscent > shaped.ascent ? shaped.inkAscent + 1 : shaped.ascent;
-        const float below = shaped.inkDescent > shaped.descent ? shaped.inkDescent + 1 : shaped.descent;
-        layout->ascent = static_cast<int>(std::ceil(above));
-        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(below)));
-        // The width of any bytes of the line from one table: before[b] is the
-        // advance of every glyph whose cluster starts before byte b.
-        const std::size_t length = line.text().size();
-        std::vector<double> before(length + 1, 0.0);
-        for (const PlacedGlyph& glyph : glyphs)
-            if (glyph.cluster < length)
-                before[glyph.cluster + 1] += glyph.advance;
-        std::partial_sum(before.begin(), before.end(), before.begin());
-        const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
-            return before[std::min(end, length)] - before[std::min(begin, length)];
-        };
-        const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
-        for (const ByteRange& bytes : wrapLine(line.text(), width, measure)) {
-            Layout::Row row;
-            row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
-            row.bytes = bytes;
-            row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
-            row.firstPiece = static_cast<std::uint32_t>(layout->pieces.size());
-            float x = 0;
-            if (leftToRightOnly) {
-                // Nothing to reorder: the line's runs as they come, cut to the row.
-                for (const TextRun& run : runs)
-                    if (run.end > bytes.begin && run.begin < bytes.end) {
-                        TextRun piece = run;
-                        piece.begin = std::max(run.begin, bytes.begin);
-                        piece.end = std::min(run.end, bytes.end);
-                        layout->addPieces(piece, x);
-                    }
-            } else {
-                for (const TextRun& run : paragraph.visualRuns(bytes))
-                    layout->addPieces(run, x);
-            }
-            row.lastPiece = static_cast<std::uint32_t>(layout->pieces.size());
-            row.width = x;
-            row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
-            for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p)
-                layout->pieces[p].shift += row.left;
-            layout->rows.push_back(row);
-        }
-        layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
-        return layout;
-    }
-
-    // No font file could be read (removed or damaged since start-up, or no font
-    // installed at all): Qt lays the line out in the interface font, so it still
-    // shows as text.
-    layout->qtText = toQString(line.text());
-    layout->qt = std::make_unique<QTextLayout>(layout->qtText, qtFont(line.points));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->qt->setTextOption(option);
-    layout->qt->setCacheEnabled(true);
-    layout->qt->beginLayout();
-    // Rows as tall as the font says, within the same bound as glyph lines.
-    const qreal mostRowHeight = std::ceil(layout->pixelSize * FontFiles::MaxLineHeight);
-    qreal y = 0;
-    for (QTextLine row = layout->qt->createLine(); row.isValid(); row = layout->qt->createLine()) {
-        row.setLineWidth(width);
-        row.setPosition(QPointF(0, y));
-        y += std::min(row.height(), mostRowHeight);
-    }
-    layout->qt->endLayout();
-    layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
-    return layout;
+    return layOutLine(fonts_->faces(), std::move(request), width);
 }
 
-const FontListView::Layout& FontListView::layoutOf(std::size_t line)
+const LineLayout& FontListView::layoutOf(std::size_t line)
 {
     const int width = viewport()->width();
-    if (width != layoutWidth_) {
-        layouts_.clear();
-        layoutUse_.clear();
-        layoutGlyphBytes_ = 0;
-        layoutWidth_ = width;
+    if (width != layouts_.width()) {
+        layouts_.reset(width);
         resetHeights();
     }
-    if (auto it = layouts_.find(line); it != layouts_.end()) {
-        layoutUse_.splice(layoutUse_.begin(), layoutUse_, it->second.use);
-        return *it->second.layout;
-    }
-    std::unique_ptr<Layout> layout = makeLayout(line, std::max(1, width));
-    while (!layouts_.empty()
-           && (layouts_.size() >= MaxCachedLayouts || layoutGlyphBytes_ + layout->glyphBytes > MaxLayoutGlyphBytes)) {
-        const auto last = layouts_.find(layoutUse_.back());
-        layoutGlyphBytes_ -= last->second.layout->glyphBytes;
-        layouts_.erase(last);
-        layoutUse_.pop_back();
-    }
-    layoutUse_.push_front(line);
-    layoutGlyphBytes_ += layout->glyphBytes;
-    const Layout& made = *layout;
-    layouts_[line] = CachedLayout{std::move(layout), layoutUse_.begin()};
+    if (const LineLayout* cached = layouts_.find(line))
+        return *cached;
+    const LineLayout& made = layouts_.add(line, makeLayout(line, std::max(1, width)));
     setLineHeight(line, made.height);
     return made;
 }
@@ -712,41 +424,12 @@ void FontListView::scrollToPixel(std::int64_t pixel)
 void FontListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const QPalette& colours = palette();
-    const QColor text = colours.color(QPalette::Text);
-    const QColor selectedText = colours.color(QPalette::HighlightedText);
-    const QColor highlight = colours.color(QPalette::Highlight);
-    const QColor base = viewport()->palette().color(viewport()->backgroundRole());
-    const double ratio = viewport()->devicePixelRatioF();
-    const auto [selStart, selEnd] = selection();
-    const std::int64_t viewHeight = viewport()->height();
-    const int viewWidth = viewport()->width();
-
-    // The missing-glyph mark, drawn once per character, size and colour, then copied.
-    auto drawMark = [&](double pen, double baseline, double advance, double pixelSize, char32_t cp, const QColor& colour) {
-        const MarkKey key{cp, static_cast<int>(std::lround(advance * 64)), static_cast<int>(std::lround(pixelSize * 64)),
-                          colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
-        auto it = marks_.find(key);
-        if (it == marks_.end()) {
-            if (marks_.size() >= 512)
-                marks_.clear();
-            it = marks_.emplace(key, drawMissingMark(missingMarkLayout(cp, pixelSize, advance, ratio), colour, ratio)).first;
-        }
-        const QPointF at(std::round(pen * ratio) / ratio, std::round(baseline * ratio) / ratio);
-        painter.drawImage(at + it->second.origin, it->second.image);
-    };
-
-    // The background, in bands a line tall at most and no more than a few dozen
-    // device pixels high: a band is still in the cache when the line's glyphs are
-    // drawn over it, and Qt fills a band on this thread rather than handing a
-    // screen-sized fill to its thread pool.
+    const LineColours colours = lineColours();
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
-    const std::int64_t bandHeight = std::max<std::int64_t>(1, static_cast<std::int64_t>(64 / ratio));
-    auto fillBackground = [&](std::int64_t from, std::int64_t to) {
-        for (from = std::max<std::int64_t>(from, 0), to = std::min(to, viewHeight); from < to; from += bandHeight)
-            painter.fillRect(QRect(0, static_cast<int>(from), viewWidth, static_cast<int>(std::min(bandHeight, to - from))),
-                             background);
-    };
+    const double ratio = viewport()->devicePixelRatioF();
+    const QRect visible = viewport()->rect();
+    const std::int64_t viewHeight = visible.height();
+    const int viewWidth = visible.width();
 
     // The top line may have come out shorter than estimated, past the offset.
     if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
@@ -754,100 +437,15 @@ void FontListView::paintEvent(QPaintEvent*)
     std::int64_t y = -topOffset_;
     std::size_t i = topLine_;
     for (; i < lines_.size() && y < viewHeight; ++i) {
-        const Layout& layout = layoutOf(i);
-        fillBackground(y, y + layout.height);
-        const std::string& lineText = lines_[i].text();
-        const bool selectedLine = selStart < selEnd && selStart.line <= i && i <= selEnd.line;
-        const std::size_t from = selectedLine && selStart.line == i ? selStart.byte : 0;
-        const std::size_t to = selectedLine && selEnd.line == i ? selEnd.byte : lineText.size() + 1;
-
-        if (layout.qt) {
-            QList<QTextLayout::FormatRange> ranges;
-            if (selectedLine && to > from) {
-                QTextLayout::FormatRange range;
-                range.start = qtPosition(lineText, from);
-                range.length = qtPosition(lineText, to) - range.start;
-                range.format.setBackground(highlight);
-                range.format.setForeground(selectedText);
-                ranges.push_back(range);
-            }
-            painter.setPen(text);
-            layout.qt->draw(&painter, QPointF(0, static_cast<double>(y)), ranges);
-        } else {
-            const auto& glyphs = layout.shaped.glyphs;
-            for (const auto& row : layout.rows) {
-                const std::int64_t top = y + row.top;
-                if (top + layout.rowHeight <= 0)
-                    continue;
-                if (top >= viewHeight)
-                    break;
-                const double baseline = static_cast<double>(top + layout.ascent);
-                for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p) {
-                    const Layout::Piece& piece = layout.pieces[p];
-                    for (std::uint32_t g = piece.first; g < piece.last; ++g) {
-                        const PlacedGlyph& glyph = glyphs[g];
-                        const double pen = layout.penOf(g) + piece.shift;
-                        // Off the view: a right-to-left row wider than the view runs
-                        // past its left edge.
-                        if (pen > viewWidth || pen + std::min<double>(glyph.advance, layout.pixelSize * 2) < -layout.pixelSize)
-                            continue;
-                        const double x = glyph.x + piece.shift;
-                        const bool selected = selectedLine && glyph.cluster >= from && glyph.cluster < to;
-                        if (selected)
-                            painter.fillRect(QRectF(pen, static_cast<double>(top), glyph.advance, layout.rowHeight), highlight);
-                        const QColor& colour = selected ? selectedText : text;
-                        const QColor& under = selected ? highlight : base;
-                        const double markAdvance = std::min<double>(glyph.advance, layout.pixelSize * 2);
-                        if (glyph.missing) {
-                            drawMark(pen, baseline, markAdvance, layout.pixelSize, glyph.missing, colour);
-                            continue;
-                        }
-                        // The glyph's pixels: a rectangle of the line's atlas when the
-                        // second thread made the line, else an image of the glyph cache.
-                        const QImage* pixels = nullptr;
-                        QRect source;
-                        QPoint offset;
-                        bool tooLarge = false;
-                        if (const auto* own = layout.ownGlyph(glyph.id, ratio, colour.rgba(), under.rgba())) {
-                            pixels = &layout.atlas;
-                            source = own->source;
-                            offset = own->offset;
-                            tooLarge = own->tooLarge;
-                        } else if (const GlyphImage* image = fonts_->glyph(layout.files[glyph.font], glyph.id,
-                                                                          layout.pixelSize, ratio, colour, under)) {
-                            pixels = &image->image;
-                            source = image->image.rect();
-                            offset = image->offset;
-                            tooLarge = image->tooLarge;
-                        } else {
-                            continue;
-                        }
-                        if (tooLarge) {
-                            drawMark(pen, baseline, markAdvance, layout.pixelSize, codePointAt(lineText, glyph.cluster), colour);
-                            continue;
-                        }
-                        if (source.isEmpty())
-                            continue;
-                        // Device pixel positions, so glyphs stay on the pixel grid at any
-                        // ratio; both offsets from shaping kept, so stacked marks stack.
-                        const double left = std::round(x * ratio) / ratio + offset.x() / ratio;
-                        const double topEdge = std::round((baseline - glyph.y) * ratio) / ratio + offset.y() / ratio;
-                        // A font's offsets can put a glyph anywhere: what cannot show is not drawn.
-                        if (!QRectF(QPointF(left, topEdge), QSizeF(source.size()) / pixels->devicePixelRatio())
-                                 .intersects(QRectF(0, 0, viewWidth, static_cast<double>(viewHeight))))
-                            continue;
-                        painter.drawImage(QPointF(left, topEdge), *pixels, QRectF(source));
-                    }
-                }
-            }
-        }
-        if (selectedLine && lineText.empty() && i < selEnd.line)
-            painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min(layout.height, viewHeight))), highlight);
+        const LineLayout& layout = layoutOf(i);
+        // The background a line at a time, just before the line is drawn.
+        LineRenderer::fillBackground(painter, background, visible, y, y + layout.height, ratio);
+        renderer_.paint(painter, layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible);
         if (const auto note = annotations_.find(i); note != annotations_.end())
-            drawAnnotation(painter, layout, lines_[i].points, y, note->second);
+            LineRenderer::paintNote(painter, layout, y, qtFont(lines_[i].points), noteColour(), note->second);
         y += layout.height;
     }
-    fillBackground(y, viewHeight);
+    LineRenderer::fillBackground(painter, background, visible, y, viewHeight, ratio);
     if (lines_.empty() && !emptyNote_.isEmpty()) {
         painter.setPen(noteColour());
         painter.setFont(font());
@@ -903,34 +501,24 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
     preparer_->prepare(std::move(requests));
 }
 
-// After the end of the line's last row, on its baseline, in the interface font.
-void FontListView::drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top,
-                                  const QString& note)
+// The palette's colours, read at each paint.
+LineColours FontListView::lineColours() const
 {
-    double end = 0;
-    bool before = false; // drawn before a right-to-left row, on its left
-    double baseline = static_cast<double>(top);
-    if (layout.qt) {
-        if (layout.qt->lineCount() == 0)
-            return;
-        const QTextLine last = layout.qt->lineAt(layout.qt->lineCount() - 1);
-        end = last.naturalTextWidth();
-        baseline += last.y() + last.ascent();
-    } else {
-        if (layout.rows.empty())
-            return;
-        const auto& row = layout.rows.back();
-        before = row.rtl;
-        end = row.rtl ? row.left : row.left + row.width;
-        baseline += static_cast<double>(row.top + layout.ascent);
-    }
-    const QFont font = qtFont(points);
-    const QFontMetricsF metrics(font);
-    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
-    painter.setFont(font);
-    painter.setPen(noteColour());
-    const double x = before ? end - space - metrics.horizontalAdvance(note) : end + space;
-    painter.drawText(QPointF(x, baseline), note);
+    const QPalette& colours = palette();
+    return {colours.color(QPalette::Text), colours.color(QPalette::HighlightedText), colours.color(QPalette::Highlight),
+            viewport()->palette().color(viewport()->backgroundRole())};
+}
+
+// The bytes of the line that the selection covers.
+LineSelection FontListView::selectionOn(std::size_t line) const
+{
+    const auto [start, end] = selection();
+    LineSelection on;
+    on.selected = start < end && start.line <= line && line <= end.line;
+    on.from = on.selected && start.line == line ? start.byte : 0;
+    on.to = on.selected && end.line == line ? end.byte : lines_[line].text().size() + 1;
+    on.throughEnd = line < end.line;
+    return on;
 }
 
 QColor FontListView::noteColour() const
@@ -1336,16 +924,8 @@ void FontListView::scrollByPage(bool down)
     if (topOffset_ == 0 || scrollPixels() + viewport()->height() >= totalHeight_)
         return;
     // Where the rows of the line cut at the top start.
-    const Layout& layout = layoutOf(topLine_);
-    std::vector<std::int64_t> rowTops;
-    if (layout.qt) {
-        for (int r = 0; r < layout.qt->lineCount(); ++r)
-            rowTops.push_back(static_cast<std::int64_t>(std::floor(layout.qt->lineAt(r).y())));
-    } else {
-        for (const auto& row : layout.rows)
-            rowTops.push_back(row.top);
-    }
-    rowTops.push_back(layout.height); // the next line's top
+    const LineLayout& layout = layoutOf(topLine_);
+    const std::vector<std::int64_t> rowTops = layout.rowTops();
     if (down) {
         // Back to the top of the cut row, which the last page showed the start of.
         const auto it = std::upper_bound(rowTops.begin(), rowTops.end(), topOffset_);
@@ -1389,25 +969,10 @@ QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
         if (y > viewport()->height())
             return {};
     }
-    const Layout& layout = layoutOf(position.line);
-    if (layout.qt) {
-        const QString& text = layout.qtText;
-        const int at = qtPosition(lines_[position.line].text(), position.byte);
-        const QTextLine row = layout.qt->lineForTextPosition(at);
-        if (!row.isValid())
-            return QRect(0, static_cast<int>(y), 1, static_cast<int>(std::min<std::int64_t>(layout.height, INT32_MAX)));
-        const double x = row.cursorToX(at);
-        const double width = wholeCharacter && at < text.size() ? std::abs(row.cursorToX(at + 1) - x) : 1;
-        const double left = wholeCharacter ? std::min(x, row.cursorToX(at + 1)) : x;
-        // As tall as the row is laid out: within the bound every row keeps to.
-        const double height = std::min(row.height(), std::ceil(layout.pixelSize * FontFiles::MaxLineHeight));
-        return QRectF(left, static_cast<double>(y) + row.y(), std::max(1.0, width), height).toAlignedRect();
-    }
-    const Layout::Row& row = layout.rowOf(position.byte);
-    const Layout::Box box = layout.boxOf(row, position.byte);
-    const double x = wholeCharacter || !box.rtl ? box.left : box.left + box.width;
-    const double width = wholeCharacter ? std::max(1.0, box.width) : 1.0;
-    return QRectF(x, static_cast<double>(y + row.top), width, layout.rowHeight).toAlignedRect();
+    const LineLayout& layout = layoutOf(position.line);
+    return layout.rectOf(position.byte, lines_[position.line].text(), wholeCharacter)
+        .translated(0, static_cast<double>(y))
+        .toAlignedRect();
 }
 
 FontListView::Position FontListView::hitTest(const QPoint& point)
@@ -1419,25 +984,9 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
     if (point.y() < 0)
         return {i > 0 && topOffset_ == 0 ? i - 1 : i, 0};
     for (; i < lines_.size(); ++i) {
-        const Layout& layout = layoutOf(i);
-        if (point.y() < y + layout.height) {
-            const std::int64_t localY = point.y() - y;
-            const std::string& text = lines_[i].text();
-            if (layout.qt) {
-                for (int r = 0; r < layout.qt->lineCount(); ++r) {
-                    const QTextLine row = layout.qt->lineAt(r);
-                    if (localY < row.y() + row.height() || r + 1 == layout.qt->lineCount())
-                        return {i, byteOffset(layout.qtText, row.xToCursor(point.x()))};
-                }
-                return {i, 0};
-            }
-            for (const auto& row : layout.rows) {
-                if (localY >= row.top + layout.rowHeight && &row != &layout.rows.back())
-                    continue;
-                return {i, std::min(layout.byteAt(row, point.x()), text.size())};
-            }
-            return {i, 0};
-        }
+        const LineLayout& layout = layoutOf(i);
+        if (point.y() < y + layout.height)
+            return {i, layout.positionAt(point.x(), point.y() - y, lines_[i].text())};
         y += layout.height;
         if (y > viewport()->height())
             break;

@@ -15,9 +15,11 @@
 // technology reads the lines, the selection and the caret through
 // AccessibleTextSource.
 #include "view/fonts/fallback_fonts.h"
+#include "view/layout/line_layout.h"
+#include "view/layout/line_layout_cache.h"
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
-#include "view/render/missing_mark.h"
+#include "view/render/line_renderer.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
@@ -38,7 +40,6 @@
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 namespace glyphane::view {
 
@@ -181,11 +182,10 @@ private:
         const std::string& text() const { return *shared; }
     };
     using Position = TextPosition;
-    struct Layout;
 
     std::uint32_t faceId(const std::string& face);
-    const Layout& layoutOf(std::size_t line);
-    std::unique_ptr<Layout> makeLayout(std::size_t line, int width);
+    const LineLayout& layoutOf(std::size_t line);
+    std::unique_ptr<LineLayout> makeLayout(std::size_t line, int width);
     QFont qtFont(int points) const;
     double pixelsFor(int points) const;
     std::int64_t estimatedHeight(const StoredLine& line) const;
@@ -200,7 +200,8 @@ private:
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
     void prepareAhead(std::size_t firstLine, std::size_t lastLine);
-    void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
+    LineColours lineColours() const;
+    LineSelection selectionOn(std::size_t line) const;
     Position hitTest(const QPoint& point);
     // Where a position is drawn, in viewport coordinates: a caret's width, or the
     // width of the character there.
@@ -211,6 +212,7 @@ private:
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
+    LineRenderer renderer_;
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
     bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
@@ -225,16 +227,7 @@ private:
     std::string insertionFace_;
     int insertionPoints_ = 0;
 
-    // Laid-out lines, the least recently used dropped first, so that the lines on
-    // screen stay laid out however far the list is scrolled.
-    struct CachedLayout {
-        std::unique_ptr<Layout> layout;
-        std::list<std::size_t>::iterator use;
-    };
-    std::unordered_map<std::size_t, CachedLayout> layouts_;
-    std::list<std::size_t> layoutUse_; // lines, most recently used first
-    std::size_t layoutGlyphBytes_ = 0;  // of the glyphs they hold
-    int layoutWidth_ = -1;
+    LineLayoutCache layouts_;
     bool rangeDirty_ = true;
 
     // The scroll position: a line and how far into it the view's top is, with
@@ -248,22 +241,6 @@ private:
     bool syncingBar_ = false;
     double wheelRemainder_ = 0;
 
-    struct MarkKey {
-        char32_t codePoint;
-        int advance64, size64; // the mark's advance and the line's pixel size, 1/64 pixels
-        QRgb colour;
-        int ratio100;
-        bool operator==(const MarkKey&) const = default;
-    };
-    struct MarkKeyHash {
-        std::size_t operator()(const MarkKey& k) const
-        {
-            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.advance64) << 16)
-                                              ^ std::uint64_t(k.size64) ^ (std::uint64_t(k.colour) << 8)
-                                              ^ std::uint64_t(k.ratio100));
-        }
-    };
-    std::unordered_map<MarkKey, MissingMarkImage, MarkKeyHash> marks_; // drawn missing-glyph marks
     QString emptyNote_;
 
     Position anchor_;
