@@ -9,11 +9,15 @@
 // font's fontconfig settings. Read-only, word-wrapped at the view's width,
 // scrolled by pixels (heights of lines not yet laid out are estimated and
 // corrected as they are laid out); text can be selected with the mouse or Shift
-// and the movement keys, and copied as plain text. Each line is split into runs
-// by direction and script, shaped run by run, wrapped at the line-break
-// opportunities of Unicode and drawn row by row in display order. Assistive
-// technology reads the lines, the selection and the caret through
-// AccessibleTextSource.
+// and the movement keys, and copied as plain text. Assistive technology reads
+// the lines, the selection and the caret through AccessibleTextSource.
+//
+// The widget keeps only its own life: the lines, the scroll model, events, keys,
+// the selection and the requests to the second thread (LinePreparer). It asks
+// the layout room for a line's layout (layOutLine, kept in a LineLayoutCache:
+// runs, shaping, wrapping, hit testing) and the renderer to paint it
+// (LineRenderer, given the palette's colours and the device pixel ratio); the
+// fonts room opens the font files and finds the fallback chain.
 #include "view/fonts/fallback_fonts.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/line_layout_cache.h"
@@ -30,13 +34,11 @@
 #include <QRect>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QPainter;
