@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "platform/font_families.h"
 #include "platform/font_finder.h"
-#include "view/font_list_view.h"
+#include "view/widget/font_list_view.h"
 #include "platform/text.h"
 
 #include <QAction>

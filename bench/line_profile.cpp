@@ -19,7 +19,7 @@
 // allocator has raised its mmap threshold past FreeType's and HarfBuzz's large
 // tables, a new process pays for fresh pages on every face.
 //   glyphane_line_profile [--lines N] [--pixels P] [--ratio R] [--text T] FILE[:INDEX]
-#include "view/font_files.h"
+#include "view/render/font_files.h"
 #include "view/text/bidi_paragraph.h"
 
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // sanitizer, the view's caches stay within their bounds, every glyph image
 // painted lies within a line's size of the view, and no glyph image is far
 // larger than its line and the view.
-#include "view/font_list_view.h"
+#include "view/widget/font_list_view.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

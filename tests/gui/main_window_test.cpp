@@ -3,7 +3,7 @@
 #include "window_fixture.h"
 #include "listing/catalogue.h"
 #include "listing/sample_text.h"
-#include "view/font_list_view.h"
+#include "view/widget/font_list_view.h"
 #include "platform/text.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A shown main window with its components found by object name, and a helper
 // that acts on modal dialogs as they open.
 #include "forms/mainUnit/mainUnit.h"
-#include "view/font_list_view.h"
+#include "view/widget/font_list_view.h"
 
 #include <gtest/gtest.h>
 

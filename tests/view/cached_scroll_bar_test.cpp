@@ -7,7 +7,7 @@
 // Under Fusion a vertical bar's groove must come from the cache and be drawn
 // again only when what it depends on changes; under other styles and style
 // sheets, and for horizontal bars, the bar paints as QScrollBar does.
-#include "view/cached_scroll_bar.h"
+#include "view/widget/cached_scroll_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // or replaced while open, glyphs far larger than a line, absurd line metrics,
 // the missing-glyph mark, colour glyphs, palette colours, device pixel ratio,
 // fontconfig rendering settings, and scrolling by pixels.
-#include "view/font_files.h"
-#include "view/font_list_view.h"
+#include "view/render/font_files.h"
+#include "view/widget/font_list_view.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
-#include "view/font_files.h"
+#include "view/render/font_files.h"
 #include "platform/text.h"
 
 #include <QClipboard>

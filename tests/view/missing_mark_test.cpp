@@ -1,8 +1,8 @@
 // The missing-glyph mark: sized from the line's pixel size, its hex digits in
 // two rows, always inside the box, at every sample size and screen ratio.
-#include "view/font_files.h"
-#include "view/missing_mark.h"
-#include "view/secondary_text.h"
+#include "view/render/font_files.h"
+#include "view/render/missing_mark.h"
+#include "view/render/secondary_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // (right-to-left rows aligned right); and what assistive technology reads of the
 // lines through Qt's accessibility. Uses Debian's IPA Gothic, DejaVu Sans and
 // Noto Color Emoji as installed, named by file.
-#include "view/font_files.h"
-#include "view/font_list_view.h"
+#include "view/render/font_files.h"
+#include "view/widget/font_list_view.h"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,21 @@
 // font's fontconfig settings. Read-only, word-wrapped at the view's width,
 // scrolled by pixels (heights of lines not yet laid out are estimated and
 // corrected as they are laid out); text can be selected with the mouse or Shift
-// and the movement keys, and copied as plain text. Each line is split into runs
-// by direction and script, shaped run by run, wrapped at the line-break
-// opportunities of Unicode and drawn row by row in display order. Assistive
-// technology reads the lines, the selection and the caret through
-// AccessibleTextSource.
-#include "font_files.h"
-#include "view/line_preparer.h"
-#include "view/missing_mark.h"
+// and the movement keys, and copied as plain text. Assistive technology reads
+// the lines, the selection and the caret through AccessibleTextSource.
+//
+// The widget keeps only its own life: the lines, the scroll model, events, keys,
+// the selection and the requests to the second thread (LinePreparer). It asks
+// the layout room for a line's layout (layOutLine, kept in a LineLayoutCache:
+// runs, shaping, wrapping, hit testing) and the renderer to paint it
+// (LineRenderer, given the palette's colours and the device pixel ratio); the
+// fonts room opens the font files and finds the fallback chain.
+#include "view/fonts/fallback_fonts.h"
+#include "view/layout/line_layout.h"
+#include "view/layout/line_layout_cache.h"
+#include "view/render/font_files.h"
+#include "view/render/line_preparer.h"
+#include "view/render/line_renderer.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
@@ -27,17 +34,14 @@
 #include <QRect>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QPainter;
-class QTextLayout;
 
 namespace glyphane::view {
 
@@ -180,13 +184,11 @@ private:
         const std::string& text() const { return *shared; }
     };
     using Position = TextPosition;
-    struct Layout;
 
     std::uint32_t faceId(const std::string& face);
-    const Layout& layoutOf(std::size_t line);
-    std::unique_ptr<Layout> makeLayout(std::size_t line, int width);
+    const LineLayout& layoutOf(std::size_t line);
+    std::unique_ptr<LineLayout> makeLayout(std::size_t line, int width);
     QFont qtFont(int points) const;
-    const std::vector<FontFile>& fallbackChainFor(const std::string& text);
     double pixelsFor(int points) const;
     std::int64_t estimatedHeight(const StoredLine& line) const;
     void setLineHeight(std::size_t line, std::int64_t height);
@@ -200,7 +202,8 @@ private:
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
     void prepareAhead(std::size_t firstLine, std::size_t lastLine);
-    void drawAnnotation(QPainter& painter, const Layout& layout, int points, std::int64_t top, const QString& note);
+    LineColours lineColours() const;
+    LineSelection selectionOn(std::size_t line) const;
     Position hitTest(const QPoint& point);
     // Where a position is drawn, in viewport coordinates: a caret's width, or the
     // width of the character there.
@@ -211,6 +214,7 @@ private:
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
+    LineRenderer renderer_;
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
     bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
@@ -221,21 +225,11 @@ private:
     std::unordered_map<std::size_t, QString> annotations_;
 
     QString interfaceFamily_;
-    std::vector<FontFile> fallbackChain_;
-    std::unordered_set<char32_t> fallbackLookedUp_; // characters already looked up
+    FallbackFonts fallback_;
     std::string insertionFace_;
     int insertionPoints_ = 0;
 
-    // Laid-out lines, the least recently used dropped first, so that the lines on
-    // screen stay laid out however far the list is scrolled.
-    struct CachedLayout {
-        std::unique_ptr<Layout> layout;
-        std::list<std::size_t>::iterator use;
-    };
-    std::unordered_map<std::size_t, CachedLayout> layouts_;
-    std::list<std::size_t> layoutUse_; // lines, most recently used first
-    std::size_t layoutGlyphBytes_ = 0;  // of the glyphs they hold
-    int layoutWidth_ = -1;
+    LineLayoutCache layouts_;
     bool rangeDirty_ = true;
 
     // The scroll position: a line and how far into it the view's top is, with
@@ -249,22 +243,6 @@ private:
     bool syncingBar_ = false;
     double wheelRemainder_ = 0;
 
-    struct MarkKey {
-        char32_t codePoint;
-        int advance64, size64; // the mark's advance and the line's pixel size, 1/64 pixels
-        QRgb colour;
-        int ratio100;
-        bool operator==(const MarkKey&) const = default;
-    };
-    struct MarkKeyHash {
-        std::size_t operator()(const MarkKey& k) const
-        {
-            return std::hash<std::uint64_t>()((std::uint64_t(k.codePoint) << 32) ^ (std::uint64_t(k.advance64) << 16)
-                                              ^ std::uint64_t(k.size64) ^ (std::uint64_t(k.colour) << 8)
-                                              ^ std::uint64_t(k.ratio100));
-        }
-    };
-    std::unordered_map<MarkKey, MissingMarkImage, MarkKeyHash> marks_; // drawn missing-glyph marks
     QString emptyNote_;
 
     Position anchor_;

@@ -1,6 +1,6 @@
-#include "missing_mark.h"
+#include "view/render/missing_mark.h"
 
-#include "view/font_files.h"
+#include "view/layout/shaped_text.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -13,8 +13,8 @@ namespace glyphane::view {
 
 namespace {
 
-constexpr double BoxAbove = FontFiles::MissingMarkAbove;
-constexpr double BoxBelow = FontFiles::MissingMarkBelow;
+constexpr double BoxAbove = MissingMarkAbove;
+constexpr double BoxBelow = MissingMarkBelow;
 // Below this many device pixels digits cannot be read, and the box stays empty.
 constexpr int SmallestDigits = 5;
 

@@ -1,4 +1,4 @@
-#include "cached_scroll_bar.h"
+#include "view/widget/cached_scroll_bar.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>

@@ -1,4 +1,4 @@
-#include "secondary_text.h"
+#include "view/render/secondary_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "colour_bitmaps.h"
+#include "view/fonts/colour_bitmaps.h"
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H

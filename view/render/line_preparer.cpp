@@ -1,4 +1,4 @@
-#include "view/line_preparer.h"
+#include "view/render/line_preparer.h"
 
 #include "view/text/bidi_paragraph.h"
 

@@ -6,7 +6,8 @@
 // whole. A line the thread has not reached is taken off its queue and made by
 // the view itself, so the two share the work of a page, and the view never
 // waits longer than the line the thread is making.
-#include "view/font_files.h"
+#include "view/layout/line_atlas.h"
+#include "view/render/font_files.h"
 
 #include <QColor>
 
@@ -34,13 +35,7 @@ public:
         QRgb colour = 0;
         QRgb background = 0; // the solid colour the glyphs are drawn on
     };
-    // A glyph of the line: its pixels are a rectangle of the line's atlas.
-    struct AtlasGlyph {
-        std::uint32_t id = 0;
-        QRect source;  // device pixels of the atlas; empty when the glyph has none
-        QPoint offset; // as GlyphImage::offset
-        bool tooLarge = false;
-    };
+    using AtlasGlyph = view::AtlasGlyph;
     struct Prepared {
         Request request;
         ShapedText shaped;

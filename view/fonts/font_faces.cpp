@@ -1,0 +1,140 @@
+#include "view/fonts/font_faces.h"
+
+#include "platform/font_config.h"
+
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyphane::view {
+
+struct FontFaces::Library {
+    FT_Library ft = nullptr;
+    Library() { FT_Init_FreeType(&ft); }
+    ~Library() { if (ft) FT_Done_FreeType(ft); }
+};
+
+FontFace::~FontFace()
+{
+    if (hb)
+        hb_font_destroy(hb); // before the face it reads
+}
+
+FontFaces::FontFaces(FcConfig* config, std::size_t openFaces)
+    : library_(std::make_unique<Library>()), config_(config), maxOpenFaces_(std::max<std::size_t>(1, openFaces))
+{
+}
+
+FontFaces::~FontFaces() = default;
+
+FT_Library FontFaces::library() const
+{
+    return library_->ft;
+}
+
+std::string FontFaces::keyOf(const FontFile& font)
+{
+    return font.path + '\n' + std::to_string(font.faceIndex);
+}
+
+int FontFaces::size64Of(double pixelSize)
+{
+    if (!(pixelSize > 1))
+        return 64;
+    return static_cast<int>(std::lround(std::min(pixelSize, 4096.0) * 64));
+}
+
+FontFace* FontFaces::sized(const FontFile& font, double pixelSize)
+{
+    FontFace* f = open(font);
+    if (!f)
+        return nullptr;
+    const int size64 = size64Of(pixelSize);
+    if (f->size64 != size64) {
+        if (FT_IS_SCALABLE(f->ft)) {
+            if (FT_Set_Char_Size(f->ft, 0, size64, 72, 72) != 0)
+                return nullptr;
+            f->scale = 1;
+        } else {
+            // Fixed sizes only (bitmap and colour-bitmap fonts): the smallest strike
+            // at least as large as asked, else the largest; drawn scaled.
+            if (f->ft->num_fixed_sizes <= 0)
+                return nullptr;
+            int best = 0;
+            for (int i = 1; i < f->ft->num_fixed_sizes; ++i) {
+                const FT_Pos have = f->ft->available_sizes[i].y_ppem;
+                const FT_Pos chosen = f->ft->available_sizes[best].y_ppem;
+                if ((chosen < size64 && have > chosen) || (have >= size64 && have < chosen))
+                    best = i;
+            }
+            if (FT_Select_Size(f->ft, best) != 0)
+                return nullptr;
+            const double strike = f->ft->available_sizes[best].y_ppem / 64.0;
+            f->scale = strike > 0 ? (size64 / 64.0) / strike : 1;
+        }
+        f->size64 = size64;
+    }
+    return f;
+}
+
+FontFace* FontFaces::open(const FontFile& font)
+{
+    if (!library_->ft || font.path.empty())
+        return nullptr;
+    const std::string key = keyOf(font);
+    if (auto it = faceIndex_.find(key); it != faceIndex_.end()) {
+        faces_.splice(faces_.begin(), faces_, it->second);
+        return faces_.front().second.get();
+    }
+    auto opened = std::make_unique<FontFace>();
+    opened->file = platform::FontFileReader::open(library_->ft, font);
+    if (!opened->file)
+        return nullptr;
+    opened->ft = opened->file->face();
+    FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
+    if (faces_.size() >= maxOpenFaces_) {
+        faceIndex_.erase(faces_.back().first);
+        faces_.pop_back();
+    }
+    faces_.emplace_front(key, std::move(opened));
+    faceIndex_[key] = faces_.begin();
+    return faces_.front().second.get();
+}
+
+std::vector<std::string> FontFaces::reopenChanged()
+{
+    std::vector<std::string> closed;
+    for (auto it = faces_.begin(); it != faces_.end();) {
+        const std::string path = it->first.substr(0, it->first.rfind('\n'));
+        if (platform::FileIdentity::ofPath(path) == it->second->file->identity()) {
+            ++it;
+            continue;
+        }
+        closed.push_back(it->first);
+        faceIndex_.erase(it->first);
+        it = faces_.erase(it);
+    }
+    return closed;
+}
+
+RenderSettings FontFaces::renderSettings(const FontFile& font)
+{
+    FontFace* f = open(font);
+    if (!f)
+        return {};
+    if (!f->settings) {
+        FcConfig* config = config_ ? config_ : platform::installedFontsConfig();
+        f->settings = renderSettingsFor(config, f->ft, font, f->size64 > 0 ? f->size64 / 64.0 : 16.0);
+    }
+    return *f->settings;
+}
+
+bool FontFaces::covers(const FontFile& font, char32_t codePoint)
+{
+    FontFace* f = open(font);
+    return f && FT_Get_Char_Index(f->ft, codePoint) != 0;
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,93 @@
+#include "view/fonts/render_settings.h"
+
+#include FT_FONT_FORMATS_H
+#include FT_LCD_FILTER_H
+
+#include <memory>
+
+namespace glyphane::view {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* fcString(const char* s)
+{
+    return reinterpret_cast<const FcChar8*>(s);
+}
+
+} // namespace
+
+// The face's rendering settings as fontconfig gives them to other applications:
+// the configuration's edits for a request of this family, prepared against a
+// pattern of the face itself. The face's pattern is built from the open face
+// rather than matched among the installed fonts, which with thousands of fonts
+// would cost a search per face.
+RenderSettings renderSettingsFor(FcConfig* config, FT_Face face, const FontFile& file, double pixelSize)
+{
+    Pattern request(FcPatternCreate());
+    if (face->family_name)
+        FcPatternAddString(request.get(), FC_FAMILY, fcString(face->family_name));
+    FcPatternAddDouble(request.get(), FC_PIXEL_SIZE, pixelSize);
+    FcConfigSubstitute(config, request.get(), FcMatchPattern);
+    FcDefaultSubstitute(request.get());
+
+    Pattern font(FcPatternCreate());
+    FcPatternAddString(font.get(), FC_FILE, fcString(file.path.c_str()));
+    FcPatternAddInteger(font.get(), FC_INDEX, file.faceIndex);
+    if (face->family_name)
+        FcPatternAddString(font.get(), FC_FAMILY, fcString(face->family_name));
+    if (face->style_name)
+        FcPatternAddString(font.get(), FC_STYLE, fcString(face->style_name));
+    FcPatternAddBool(font.get(), FC_SCALABLE, FT_IS_SCALABLE(face) ? FcTrue : FcFalse);
+    FcPatternAddBool(font.get(), FC_OUTLINE, FT_IS_SCALABLE(face) ? FcTrue : FcFalse);
+    FcPatternAddBool(font.get(), FC_COLOR, FT_HAS_COLOR(face) ? FcTrue : FcFalse);
+    if (const char* format = FT_Get_Font_Format(face))
+        FcPatternAddString(font.get(), FC_FONTFORMAT, fcString(format));
+    Pattern prepared(FcFontRenderPrepare(config, request.get(), font.get()));
+    FcPattern* p = prepared ? prepared.get() : request.get();
+
+    FcBool antialias = FcTrue, hinting = FcTrue, autohint = FcFalse, embeddedBitmap = FcTrue;
+    int hintStyle = FC_HINT_FULL, rgba = FC_RGBA_UNKNOWN, lcdFilter = FC_LCD_DEFAULT;
+    FcPatternGetBool(p, FC_ANTIALIAS, 0, &antialias);
+    FcPatternGetBool(p, FC_HINTING, 0, &hinting);
+    FcPatternGetInteger(p, FC_HINT_STYLE, 0, &hintStyle);
+    FcPatternGetBool(p, FC_AUTOHINT, 0, &autohint);
+    FcPatternGetInteger(p, FC_RGBA, 0, &rgba);
+    FcPatternGetInteger(p, FC_LCD_FILTER, 0, &lcdFilter);
+    FcPatternGetBool(p, FC_EMBEDDED_BITMAP, 0, &embeddedBitmap);
+
+    RenderSettings s;
+    const bool subpixel = antialias && (rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR);
+    const bool vertical = rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR;
+    s.bgr = rgba == FC_RGBA_BGR || rgba == FC_RGBA_VBGR;
+    s.loadFlags = FT_LOAD_DEFAULT;
+    if (!hinting || hintStyle == FC_HINT_NONE) {
+        s.loadFlags |= FT_LOAD_NO_HINTING;
+    } else if (!antialias) {
+        s.loadFlags |= FT_LOAD_TARGET_MONO;
+    } else if (hintStyle == FC_HINT_SLIGHT) {
+        s.loadFlags |= FT_LOAD_TARGET_LIGHT;
+    } else if (subpixel) {
+        s.loadFlags |= vertical ? FT_LOAD_TARGET_LCD_V : FT_LOAD_TARGET_LCD;
+    } else {
+        s.loadFlags |= FT_LOAD_TARGET_NORMAL;
+    }
+    if (autohint)
+        s.loadFlags |= FT_LOAD_FORCE_AUTOHINT;
+    if (!embeddedBitmap)
+        s.loadFlags |= FT_LOAD_NO_BITMAP;
+    s.renderMode = !antialias ? FT_RENDER_MODE_MONO
+        : subpixel            ? (vertical ? FT_RENDER_MODE_LCD_V : FT_RENDER_MODE_LCD)
+                              : FT_RENDER_MODE_NORMAL;
+    s.lcdFilter = lcdFilter == FC_LCD_NONE ? FT_LCD_FILTER_NONE
+        : lcdFilter == FC_LCD_LIGHT        ? FT_LCD_FILTER_LIGHT
+        : lcdFilter == FC_LCD_LEGACY       ? FT_LCD_FILTER_LEGACY
+                                           : FT_LCD_FILTER_DEFAULT;
+    return s;
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,108 @@
+#include "view/layout/line_layouter.h"
+
+#include "platform/text.h"
+#include "view/layout/shaping.h"
+#include "view/text/bidi_paragraph.h"
+#include "view/text/line_breaks.h"
+
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace glyphane::view {
+
+std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width)
+{
+    auto layout = std::make_unique<LineLayout>();
+    layout->pixelSize = line.pixelSize;
+    // The line's bidirectional analysis, made once: its runs are shaped, and each
+    // wrapped row is ordered for display from it.
+    const BidiParagraph paragraph(line.text);
+    const std::vector<TextRun> runs = paragraph.logicalRuns();
+    layout->files = std::move(line.fonts);
+    if (line.prepared) {
+        layout->atlas = std::move(line.prepared->atlas);
+        layout->glyphBytes = layout->atlas.bytes();
+        layout->shaped = std::move(line.prepared->shaped);
+    } else {
+        layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs);
+    }
+    if (layout->shaped.loaded) {
+        const auto& glyphs = layout->shaped.glyphs;
+        // Rows as tall as the font declares its lines, and taller where its
+        // glyphs reach past that (a pixel more for hinting and smoothing), so
+        // no row cuts off the ink of the one above or below.
+        const ShapedText& shaped = layout->shaped;
+        const float above = shaped.inkAscent > shaped.ascent ? shaped.inkAscent + 1 : shaped.ascent;
+        const float below = shaped.inkDescent > shaped.descent ? shaped.inkDescent + 1 : shaped.descent;
+        layout->ascent = static_cast<int>(std::ceil(above));
+        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(below)));
+        // The width of any bytes of the line from one table: before[b] is the
+        // advance of every glyph whose cluster starts before byte b.
+        const std::size_t length = line.text.size();
+        std::vector<double> before(length + 1, 0.0);
+        for (const PlacedGlyph& glyph : glyphs)
+            if (glyph.cluster < length)
+                before[glyph.cluster + 1] += glyph.advance;
+        std::partial_sum(before.begin(), before.end(), before.begin());
+        const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
+            return before[std::min(end, length)] - before[std::min(begin, length)];
+        };
+        const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
+        for (const ByteRange& bytes : wrapLine(line.text, width, measure)) {
+            LineLayout::Row row;
+            row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
+            row.bytes = bytes;
+            row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
+            row.firstPiece = static_cast<std::uint32_t>(layout->pieces.size());
+            float x = 0;
+            if (leftToRightOnly) {
+                // Nothing to reorder: the line's runs as they come, cut to the row.
+                for (const TextRun& run : runs)
+                    if (run.end > bytes.begin && run.begin < bytes.end) {
+                        TextRun piece = run;
+                        piece.begin = std::max(run.begin, bytes.begin);
+                        piece.end = std::min(run.end, bytes.end);
+                        layout->addPieces(piece, x);
+                    }
+            } else {
+                for (const TextRun& run : paragraph.visualRuns(bytes))
+                    layout->addPieces(run, x);
+            }
+            row.lastPiece = static_cast<std::uint32_t>(layout->pieces.size());
+            row.width = x;
+            row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
+            for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p)
+                layout->pieces[p].shift += row.left;
+            layout->rows.push_back(row);
+        }
+        layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
+        return layout;
+    }
+
+    // No font file could be read (removed or damaged since start-up, or no font
+    // installed at all): Qt lays the line out in the interface font, so it still
+    // shows as text.
+    layout->qtText = platform::toQString(line.text);
+    layout->qt = std::make_unique<QTextLayout>(layout->qtText, line.qtFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->qt->setTextOption(option);
+    layout->qt->setCacheEnabled(true);
+    layout->qt->beginLayout();
+    // Rows as tall as the font says, within the same bound as glyph lines.
+    const qreal mostRowHeight = std::ceil(layout->pixelSize * MaxLineHeight);
+    qreal y = 0;
+    for (QTextLine row = layout->qt->createLine(); row.isValid(); row = layout->qt->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += std::min(row.height(), mostRowHeight);
+    }
+    layout->qt->endLayout();
+    layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
+    return layout;
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,45 @@
+#pragma once
+// A line from text to rows: its bidirectional runs, shaped with fallback along
+// a chain of fonts (or taken as shaped ahead), wrapped at the line-break
+// opportunities of Unicode, each row's pieces placed in display order, rows as
+// tall as the ink of their glyphs. A line that no font file can draw is laid
+// out by Qt in the interface font, so it still shows as text.
+#include "platform/font_file.h"
+#include "view/layout/line_atlas.h"
+#include "view/layout/line_layout.h"
+#include "view/layout/shaped_text.h"
+
+#include <QFont>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphane::view {
+
+using platform::FontFile;
+class FontFaces;
+
+// A line shaped (and its glyphs made) ahead, on another thread.
+struct PreparedLine {
+    ShapedText shaped;
+    LineAtlas atlas;
+};
+
+struct LineToLayOut {
+    const std::string& text;
+    // The fonts each character is taken from, the first that has it: a sample
+    // line's own font alone, or the interface font's fallback chain.
+    std::vector<FontFile> fonts;
+    double pixelSize = 0;
+    // The line as made ahead for these fonts and this size, if it was.
+    std::optional<PreparedLine> prepared;
+    // The font a line is laid out in when no font file could be read.
+    std::function<QFont()> qtFont;
+};
+
+std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width);
+
+} // namespace glyphane::view

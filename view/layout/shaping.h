@@ -1,0 +1,21 @@
+#pragma once
+// Shaping a line with HarfBuzz, run by run, through the open faces: each run
+// (as textRuns gives them) in its own direction and script, each character
+// taken from the first font of a chain that has it (the first font when none
+// has it). Characters no font has are marked `missing`, with the mark's advance.
+#include "platform/font_file.h"
+#include "view/layout/shaped_text.h"
+#include "view/text/text_runs.h"
+
+#include <string>
+#include <vector>
+
+namespace glyphane::view {
+
+using platform::FontFile;
+class FontFaces;
+
+ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
+                     const std::vector<TextRun>& runs);
+
+} // namespace glyphane::view

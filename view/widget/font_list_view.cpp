@@ -1,0 +1,484 @@
+// The view's lines and what it shows of them: the stored lines, their layouts
+// asked of the layout room, and painting the visible ones through the renderer.
+#include "view/widget/font_list_view.h"
+
+#include "listing/sample_list.h"
+#include "platform/text.h"
+#include "view/accessible/accessibility_events.h"
+#include "view/accessible/accessible_text_view.h"
+#include "view/layout/line_layouter.h"
+#include "view/render/secondary_text.h"
+#include "view/widget/cached_scroll_bar.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyphane::view {
+
+using platform::toQString;
+using platform::toStdString;
+
+namespace {
+
+constexpr double BaseDpi = 96.0;
+
+int pointsOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? static_cast<int>(std::lround(font.pixelSize() * 72.0 / BaseDpi))
+                                : static_cast<int>(std::lround(font.pointSizeF()));
+}
+
+} // namespace
+
+FontListView::FontListView(QWidget* parent)
+    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), renderer_(*fonts_)
+    , preparer_(std::make_unique<LinePreparer>())
+{
+    // Repainted on every scroll step: a bar that keeps its groove drawn.
+    setVerticalScrollBar(new CachedScrollBar);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    // The view fills its own background, a line at a time just before the line
+    // is drawn (see paintEvent).
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleTextFactory();
+    clear();
+}
+
+FontListView::~FontListView() = default;
+
+void FontListView::setPreparingAhead(bool on)
+{
+    if (on != preparingAhead())
+        preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
+}
+
+void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
+{
+    fontFiles_ = std::move(files);
+    invalidateLayouts();
+}
+
+void FontListView::setInterfaceFont(const InterfaceFont& font)
+{
+    interfaceFamily_ = font.family;
+    fallback_.setInterfaceFont(font.file);
+    invalidateLayouts();
+}
+
+void FontListView::clear()
+{
+    if (!lines_.empty()) {
+        announceAppendedLines();
+        notifyBeforeClear(this);
+    }
+    ++generation_;
+    lines_.clear();
+    annotations_.clear();
+    lines_.shrink_to_fit();
+    faceNames_.clear();
+    faceIds_.clear();
+    insertionFace_ = baseFaceName();
+    insertionPoints_ = pointsOf(font());
+    anchor_ = cursor_ = Position{};
+    // A new list reads again any font file that changed since it was opened.
+    fonts_->reopenChanged();
+    topLine_ = 0;
+    topOffset_ = 0;
+    aboveTop_ = 0;
+    totalHeight_ = 0;
+    invalidateLayouts();
+}
+
+std::string FontListView::baseFaceName() const
+{
+    return toStdString(font().family());
+}
+
+std::string FontListView::insertionFaceName() const
+{
+    return insertionFace_;
+}
+
+void FontListView::setInsertionFaceName(const std::string& face)
+{
+    insertionFace_ = face;
+}
+
+int FontListView::insertionPointSize() const
+{
+    return insertionPoints_;
+}
+
+void FontListView::setInsertionPointSize(int points)
+{
+    insertionPoints_ = points;
+}
+
+std::uint32_t FontListView::faceId(const std::string& face)
+{
+    auto [it, added] = faceIds_.try_emplace(face, static_cast<std::uint32_t>(faceNames_.size()));
+    if (added)
+        faceNames_.push_back(face);
+    return it->second;
+}
+
+void FontListView::appendLine(const std::string& text)
+{
+    const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
+    // The text of one of the last few lines when it is the same (a list's
+    // sample and empty line recur every few lines), else a copy of its own.
+    std::shared_ptr<const std::string> shared;
+    for (std::size_t back = 1; back <= 4 && back <= lines_.size() && !shared; ++back)
+        if (lines_[lines_.size() - back].text() == text)
+            shared = lines_[lines_.size() - back].shared;
+    if (!shared)
+        shared = std::make_shared<const std::string>(text);
+    StoredLine line{std::move(shared), faceId(insertionFace_), points};
+    line.height = estimatedHeight(line);
+    totalHeight_ += line.height;
+    lines_.push_back(std::move(line));
+    ++generation_;
+    // A screen reader hears of the lines appended in one go at once, after it.
+    if (QAccessible::isActive() && !unannouncedLine_) {
+        unannouncedLine_ = lines_.size() - 1;
+        QTimer::singleShot(0, this, &FontListView::announceAppendedLines);
+    }
+    if (!rangeDirty_) {
+        rangeDirty_ = true;
+        viewport()->update();
+    }
+}
+
+void FontListView::announceAppendedLines()
+{
+    if (unannouncedLine_ && *unannouncedLine_ < lines_.size())
+        notifyLinesAppended(this, *unannouncedLine_);
+    unannouncedLine_.reset();
+}
+
+std::vector<SampleView::Line> FontListView::lines() const
+{
+    std::vector<Line> out;
+    out.reserve(lines_.size());
+    for (const auto& line : lines_)
+        out.push_back({line.text(), faceNames_[line.face], line.points});
+    return out;
+}
+
+void FontListView::setLineAnnotation(std::size_t line, std::string note)
+{
+    if (note.empty())
+        annotations_.erase(line);
+    else
+        annotations_[line] = toQString(note);
+    viewport()->update();
+}
+
+std::string FontListView::lineAnnotation(std::size_t line) const
+{
+    const auto it = annotations_.find(line);
+    return it == annotations_.end() ? std::string() : toStdString(it->second);
+}
+
+QString FontListView::toPlainText() const
+{
+    QString text;
+    for (const auto& line : lines_)
+        text += toQString(line.text()) + '\n';
+    return text;
+}
+
+double FontListView::pixelsFor(int points) const
+{
+    return points * logicalDpiY() / 72.0;
+}
+
+int FontListView::lineStep() const
+{
+    return std::max(1, static_cast<int>(std::ceil(pixelsFor(pointsOf(font())) * 1.3)));
+}
+
+// A line not laid out yet is taken as one row of its size; the real height
+// replaces it once the line is laid out.
+std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
+{
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
+}
+
+void FontListView::setLineHeight(std::size_t index, std::int64_t height)
+{
+    StoredLine& line = lines_[index];
+    const std::int64_t delta = height - line.height;
+    line.laidOut = true;
+    if (delta == 0)
+        return;
+    line.height = height;
+    totalHeight_ += delta;
+    // The top line stays where it is on screen; only what is above it moves.
+    if (index < topLine_)
+        aboveTop_ += delta;
+    rangeDirty_ = true;
+}
+
+QFont FontListView::qtFont(int points) const
+{
+    QFont f = font();
+    if (!interfaceFamily_.isEmpty())
+        f.setFamilies(QStringList() << interfaceFamily_ << f.family());
+    f.setStyleStrategy(QFont::NoFontMerging);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelsFor(points)))));
+    return f;
+}
+
+void FontListView::invalidateLayouts()
+{
+    if (preparer_)
+        preparer_->reset();
+    layouts_.reset(-1);
+    rangeDirty_ = true;
+    viewport()->update();
+}
+
+// Back to estimates, for a new width or font; the top line stays at the top.
+void FontListView::resetHeights()
+{
+    totalHeight_ = 0;
+    aboveTop_ = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        StoredLine& line = lines_[i];
+        line.laidOut = false;
+        line.height = estimatedHeight(line);
+        totalHeight_ += line.height;
+        if (i < topLine_)
+            aboveTop_ += line.height;
+    }
+}
+
+// The line as the layout room is asked for it: a sample in its own font
+// alone, made ready ahead when it was; the view's own face (names, and faces it
+// does not know) in the interface font's fallback chain.
+std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width)
+{
+    const StoredLine& line = lines_[index];
+    const std::string& face = faceNames_[line.face];
+    LineToLayOut request{line.text(), {}, pixelsFor(line.points), std::nullopt, [this, &line] { return qtFont(line.points); }};
+    if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
+        request.fonts = {file->second};
+        std::optional<LinePreparer::Prepared> prepared;
+        if (preparer_)
+            prepared = preparer_->take(index);
+        const auto madeForThis = [&](const LinePreparer::Request& r) {
+            return r.text == line.text() && r.pixelSize == request.pixelSize && r.font.path == file->second.path
+                && r.font.faceIndex == file->second.faceIndex;
+        };
+        if (prepared && madeForThis(prepared->request)) {
+            request.prepared = PreparedLine{std::move(prepared->shaped),
+                                            LineAtlas{std::move(prepared->atlas), std::move(prepared->glyphs),
+                                                      prepared->request.devicePixelRatio, prepared->request.colour,
+                                                      prepared->request.background}};
+            ++linesPreparedAhead_;
+        }
+    } else {
+        request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+    }
+    return layOutLine(fonts_->faces(), std::move(request), width);
+}
+
+const LineLayout& FontListView::layoutOf(std::size_t line)
+{
+    const int width = viewport()->width();
+    if (width != layouts_.width()) {
+        layouts_.reset(width);
+        resetHeights();
+    }
+    if (const LineLayout* cached = layouts_.find(line))
+        return *cached;
+    const LineLayout& made = layouts_.add(line, makeLayout(line, std::max(1, width)));
+    setLineHeight(line, made.height);
+    return made;
+}
+
+void FontListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const LineColours colours = lineColours();
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    const double ratio = viewport()->devicePixelRatioF();
+    const QRect visible = viewport()->rect();
+    const std::int64_t viewHeight = visible.height();
+    const int viewWidth = visible.width();
+
+    // The top line may have come out shorter than estimated, past the offset.
+    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
+        scrollByPixels(0);
+    std::int64_t y = -topOffset_;
+    std::size_t i = topLine_;
+    for (; i < lines_.size() && y < viewHeight; ++i) {
+        const LineLayout& layout = layoutOf(i);
+        // The background a line at a time, just before the line is drawn.
+        LineRenderer::fillBackground(painter, background, visible, y, y + layout.height, ratio);
+        renderer_.paint(painter, layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible);
+        if (const auto note = annotations_.find(i); note != annotations_.end())
+            LineRenderer::paintNote(painter, layout, y, qtFont(lines_[i].points), noteColour(), note->second);
+        y += layout.height;
+    }
+    LineRenderer::fillBackground(painter, background, visible, y, viewHeight, ratio);
+    if (lines_.empty() && !emptyNote_.isEmpty()) {
+        painter.setPen(noteColour());
+        painter.setFont(font());
+        const int margin = lineStep() / 2;
+        painter.drawText(QRect(margin, margin, std::max(1, viewWidth - 2 * margin), static_cast<int>(viewHeight) - margin),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, emptyNote_);
+    }
+    if (hasFocus() && !lines_.empty())
+        drawFocusMark(painter);
+    prepareAhead(topLine_, i);
+    if (rangeDirty_) {
+        // Heights measured while painting: the bar follows, and is repainted
+        // after this paint rather than inside it.
+        syncScrollBar();
+        QTimer::singleShot(0, verticalScrollBar(), qOverload<>(&QWidget::update));
+    }
+}
+
+// The sample lines of about two screens past [firstLine, lastLine), the lines on
+// screen, in the direction of the last scroll, for the second thread to make
+// ready: they are the next to come into view.
+void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
+{
+    if (!preparer_ || lines_.empty())
+        return;
+    constexpr std::size_t MostLines = 256;
+    const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
+    const double ratio = viewport()->devicePixelRatioF();
+    const QRgb colour = palette().color(QPalette::Text).rgba();
+    const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
+    std::vector<LinePreparer::Request> requests;
+    std::int64_t height = 0;
+    for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
+        std::size_t line = 0;
+        if (scrolledUp_) {
+            if (k >= firstLine)
+                break;
+            line = firstLine - 1 - k;
+        } else {
+            line = lastLine + k;
+            if (line >= lines_.size())
+                break;
+        }
+        const StoredLine& stored = lines_[line];
+        height += stored.height;
+        if (layouts_.contains(line))
+            continue;
+        const auto file = fontFiles_.find(faceNames_[stored.face]);
+        if (file == fontFiles_.end())
+            continue;
+        requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
+    }
+    preparer_->prepare(std::move(requests));
+}
+
+// The palette's colours, read at each paint.
+LineColours FontListView::lineColours() const
+{
+    const QPalette& colours = palette();
+    return {colours.color(QPalette::Text), colours.color(QPalette::HighlightedText), colours.color(QPalette::Highlight),
+            viewport()->palette().color(viewport()->backgroundRole())};
+}
+
+// The bytes of the line that the selection covers.
+LineSelection FontListView::selectionOn(std::size_t line) const
+{
+    const auto [start, end] = selection();
+    LineSelection on;
+    on.selected = start < end && start.line <= line && line <= end.line;
+    on.from = on.selected && start.line == line ? start.byte : 0;
+    on.to = on.selected && end.line == line ? end.byte : lines_[line].text().size() + 1;
+    on.throughEnd = line < end.line;
+    return on;
+}
+
+QColor FontListView::noteColour() const
+{
+    return legibleSecondary(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Text),
+                            viewport()->palette().color(viewport()->backgroundRole()));
+}
+
+void FontListView::setEmptyNote(const QString& note)
+{
+    emptyNote_ = note;
+    viewport()->update();
+}
+
+// The style's focus frame around the current entry's name and sample lines.
+void FontListView::drawFocusMark(QPainter& painter)
+{
+    const std::size_t first = currentEntryLine();
+    const std::size_t end = std::min(first + LinesPerEntry - 1, lines_.size()); // the empty line is left out
+    if (end <= topLine_)
+        return; // above the screen
+    // Where the entry is, walking from the top line; an entry off the screen has no mark.
+    std::int64_t top = -topOffset_;
+    if (first < topLine_) {
+        for (std::size_t i = first; i < topLine_; ++i)
+            top -= lines_[i].height;
+    } else {
+        for (std::size_t i = topLine_; i < first; ++i) {
+            top += layoutOf(i).height;
+            if (top >= viewport()->height())
+                return;
+        }
+    }
+    std::int64_t bottom = top;
+    for (std::size_t i = first; i < std::max(end, first + 1); ++i)
+        bottom += i >= topLine_ ? layoutOf(i).height : lines_[i].height;
+    if (bottom <= 0)
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    // Shown while the view has the focus, however it came: styles that draw
+    // focus frames only after a Tab would otherwise hide it from mouse users.
+    option.state |= QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
+    option.rect = QRect(0, static_cast<int>(std::max<std::int64_t>(top, -4)), viewport()->width(),
+                        static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 4) - std::max<std::int64_t>(top, -4)));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void FontListView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+        invalidateLayouts();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        viewport()->update();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FontListView::viewportEvent(QEvent* event)
+{
+    // A move to a screen of another pixel ratio: glyphs are rendered anew at the
+    // new ratio (the cache is keyed by device size), so a repaint is enough.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        viewport()->update();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+} // namespace glyphane::view

@@ -1,0 +1,327 @@
+// The view's caret and selection, the current entry, the keys, the mouse, the
+// context menu, and positions for assistive technology.
+#include "view/widget/font_list_view.h"
+
+#include "listing/sample_list.h"
+#include "platform/text.h"
+#include "view/accessible/accessibility_events.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace glyphane::view {
+
+using platform::toQString;
+
+std::size_t FontListView::currentEntryLine() const
+{
+    return cursor_.line / LinesPerEntry * LinesPerEntry;
+}
+
+void FontListView::setCurrentEntryLine(std::size_t line)
+{
+    if (lines_.empty())
+        return;
+    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    moveCursor({first, 0}, false);
+    ensureEntryVisible(first);
+}
+
+QPoint FontListView::entryAnchor(std::size_t line)
+{
+    if (lines_.empty())
+        return viewport()->mapToGlobal(QPoint(0, 0));
+    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    ensureEntryVisible(first);
+    const QRect name = rectOf({first, 0}, false);
+    const int bottom = name.isNull() ? 0 : static_cast<int>(std::min<std::int64_t>(name.top() + layoutOf(first).height, viewport()->height()));
+    return viewport()->mapToGlobal(QPoint(lineStep(), std::max(0, bottom)));
+}
+
+void FontListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void FontListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// A right click asks for the menu of the entry under the pointer; the Menu key
+// and Shift+F10, for the current entry's, shown below its name line.
+void FontListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (lines_.empty()) {
+        event->ignore();
+        return;
+    }
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const std::int64_t line = lineAt(event->pos());
+        if (line < 0) {
+            event->ignore();
+            return;
+        }
+        Q_EMIT entryMenuRequested(static_cast<std::size_t>(line), event->globalPos());
+    } else {
+        const std::size_t line = currentEntryLine();
+        Q_EMIT entryMenuRequested(line, entryAnchor(line));
+    }
+    event->accept();
+}
+
+std::pair<FontListView::Position, FontListView::Position> FontListView::selection() const
+{
+    return anchor_ < cursor_ ? std::pair{anchor_, cursor_} : std::pair{cursor_, anchor_};
+}
+
+QString FontListView::selectedText() const
+{
+    const auto [start, end] = selection();
+    if (!(start < end) || lines_.empty())
+        return {};
+    std::string out;
+    for (std::size_t i = start.line; i <= end.line && i < lines_.size(); ++i) {
+        const std::string& text = lines_[i].text();
+        const std::size_t from = i == start.line ? std::min(start.byte, text.size()) : 0;
+        const std::size_t to = i == end.line ? std::min(end.byte, text.size()) : text.size();
+        out.append(text, from, to > from ? to - from : 0);
+        if (i < end.line)
+            out += '\n';
+    }
+    return toQString(out);
+}
+
+void FontListView::selectAll()
+{
+    if (lines_.empty())
+        return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    anchor_ = Position{};
+    cursor_ = Position{lines_.size() - 1, lines_.back().text().size() + 1};
+    viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
+}
+
+void FontListView::copy() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void FontListView::moveCursor(Position to, bool extend)
+{
+    if (lines_.empty())
+        return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    to.line = std::min(to.line, lines_.size() - 1);
+    cursor_ = to;
+    if (!extend)
+        anchor_ = cursor_;
+    ensureLineVisible(cursor_.line);
+    viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
+}
+
+// Tells assistive technology what moved.
+void FontListView::cursorMoved(Position oldAnchor, Position oldCursor)
+{
+    if (cursor_ != oldCursor)
+        notifyCaretMoved(this);
+    const bool hadSelection = oldAnchor != oldCursor;
+    const bool hasSelection = anchor_ != cursor_;
+    if ((hadSelection || hasSelection) && (anchor_ != oldAnchor || cursor_ != oldCursor))
+        notifySelectionChanged(this);
+}
+
+void FontListView::setSelection(TextPosition anchor, TextPosition caret)
+{
+    if (lines_.empty())
+        return;
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    anchor_ = {std::min(anchor.line, lines_.size() - 1), anchor.byte};
+    cursor_ = {std::min(caret.line, lines_.size() - 1), caret.byte};
+    viewport()->update();
+    cursorMoved(oldAnchor, oldCursor);
+}
+
+// Laying a line out only fills the layout cache (and measures the line, as
+// painting would): what the view shows does not change, so the accessible
+// queries may do it.
+QRect FontListView::characterRect(TextPosition position) const
+{
+    const QRect inViewport = const_cast<FontListView*>(this)->rectOf(position, true);
+    if (inViewport.isEmpty() || !viewport()->rect().intersects(inViewport))
+        return {};
+    return inViewport.translated(viewport()->pos());
+}
+
+std::optional<TextPosition> FontListView::positionAt(QPoint point) const
+{
+    const QPoint inViewport = point - viewport()->pos();
+    if (lines_.empty() || !viewport()->rect().contains(inViewport))
+        return std::nullopt;
+    return const_cast<FontListView*>(this)->hitTest(inViewport);
+}
+
+void FontListView::ensureVisible(TextPosition position)
+{
+    if (position.line < lines_.size())
+        ensureLineVisible(position.line);
+}
+
+void FontListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::size_t count = lines_.size();
+    auto endOf = [&](std::size_t line) { return line < count ? lines_[line].text().size() : 0; };
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        // The keyboard's other way to the menu, where the platform does not make it one.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && modifiers == Qt::ShiftModifier && count > 0) {
+        const std::size_t line = currentEntryLine();
+        Q_EMIT entryDetailsRequested(line, entryAnchor(line));
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const bool down = event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown;
+        const bool byLine = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+        if (byLine && ctrl && !extend) {
+            // From entry to entry; from the top of the screen when the current
+            // entry was scrolled out of sight.
+            if (count == 0)
+                return;
+            std::size_t current = currentEntryLine();
+            const QRect shown = rectOf({current, 0}, false);
+            if (shown.isNull() || shown.top() < 0 || shown.top() >= viewport()->height()) {
+                const std::size_t top = (topOffset_ > 0 ? topLine_ + 1 : topLine_);
+                setCurrentEntryLine((std::min(top, count - 1) + LinesPerEntry - 1) / LinesPerEntry * LinesPerEntry);
+                return;
+            }
+            if (down && current + LinesPerEntry < count)
+                current += LinesPerEntry;
+            else if (!down && current >= LinesPerEntry)
+                current -= LinesPerEntry;
+            setCurrentEntryLine(current);
+            return;
+        }
+        if (extend) {
+            // The cursor moves by lines of the list.
+            const std::size_t step = byLine ? 1 : 8;
+            const std::size_t current = cursor_.line;
+            moveCursor({down ? current + step : (current > step ? current - step : 0), 0}, true);
+        } else if (byLine) {
+            scrollByPixels(down ? lineStep() : -lineStep());
+        } else {
+            scrollByPage(down);
+        }
+        return;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool end = event->key() == Qt::Key_End;
+        if (extend && !ctrl && count > 0) {
+            moveCursor({cursor_.line, end ? endOf(cursor_.line) : 0}, true);
+        } else if (extend && count > 0) {
+            moveCursor(end ? Position{count - 1, endOf(count - 1)} : Position{}, true);
+        } else if (end) {
+            scrollToPixel(totalHeight_);
+        } else {
+            topLine_ = 0;
+            topOffset_ = 0;
+            aboveTop_ = 0;
+            rangeDirty_ = true;
+            viewport()->update();
+        }
+        return;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+QRect FontListView::positionRect(TextPosition position)
+{
+    return rectOf(position, false);
+}
+
+QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
+{
+    if (position.line >= lines_.size() || position.line < topLine_)
+        return {};
+    std::int64_t y = -topOffset_;
+    for (std::size_t i = topLine_; i < position.line; ++i) {
+        y += layoutOf(i).height;
+        if (y > viewport()->height())
+            return {};
+    }
+    const LineLayout& layout = layoutOf(position.line);
+    return layout.rectOf(position.byte, lines_[position.line].text(), wholeCharacter)
+        .translated(0, static_cast<double>(y))
+        .toAlignedRect();
+}
+
+FontListView::Position FontListView::hitTest(const QPoint& point)
+{
+    if (lines_.empty())
+        return {};
+    std::int64_t y = -topOffset_;
+    std::size_t i = topLine_;
+    if (point.y() < 0)
+        return {i > 0 && topOffset_ == 0 ? i - 1 : i, 0};
+    for (; i < lines_.size(); ++i) {
+        const LineLayout& layout = layoutOf(i);
+        if (point.y() < y + layout.height)
+            return {i, layout.positionAt(point.x(), point.y() - y, lines_[i].text())};
+        y += layout.height;
+        if (y > viewport()->height())
+            break;
+    }
+    const std::size_t last = std::min(i, lines_.size() - 1);
+    return {last, lines_[last].text().size()};
+}
+
+void FontListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void FontListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    moveCursor(hitTest(event->position().toPoint()), true);
+}
+
+} // namespace glyphane::view
