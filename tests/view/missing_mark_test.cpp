@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 
 #include <cmath>
+#include <memory>
 
 using namespace glyphane::view;
 
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 // still dimmer than the text.
 TEST(SecondaryText, LegibleOnLightAndDarkBasesYetDimmerThanText)
 {
-    QPalette light = QStyleFactory::create("Fusion")->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QPalette light = fusion->standardPalette();
     QPalette dark = light;
     dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
     dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
