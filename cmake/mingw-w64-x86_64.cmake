@@ -1,7 +1,7 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads
-# flavour, which has std::thread and std::mutex). GLYPHANE_WINDOWS_PREFIX names the
-# folder the Windows builds of Qt, FreeType, HarfBuzz, ICU and fontconfig are
-# installed in (scripts/windows/build-deps.sh prints it).
+# flavour, which has std::thread and std::mutex). GLYPHANE_WINDOWS_PREFIX lists
+# the folders the Windows builds of Qt, FreeType, HarfBuzz, ICU and fontconfig
+# are installed in (scripts/windows/build-deps.sh prints the list).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -19,13 +19,16 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GLYPHANE_WINDOWS_PREFIX)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-if(GLYPHANE_WINDOWS_PREFIX)
-  list(APPEND CMAKE_FIND_ROOT_PATH "${GLYPHANE_WINDOWS_PREFIX}")
-  list(APPEND CMAKE_PREFIX_PATH "${GLYPHANE_WINDOWS_PREFIX}")
-  # pkg-config sees only the Windows libraries, never the host's.
-  set(ENV{PKG_CONFIG_LIBDIR} "${GLYPHANE_WINDOWS_PREFIX}/lib/pkgconfig")
-  set(ENV{PKG_CONFIG_PATH} "")
-endif()
+# pkg-config sees only the Windows libraries, never the host's.
+set(pkg_config_dirs "")
+foreach(prefix IN LISTS GLYPHANE_WINDOWS_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
+  list(APPEND CMAKE_PREFIX_PATH "${prefix}")
+  list(APPEND pkg_config_dirs "${prefix}/lib/pkgconfig")
+endforeach()
+string(REPLACE ";" ":" pkg_config_dirs "${pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -71,13 +71,19 @@ cmake_cross() {
   cmake --install "$build"
 }
 
-# Unpacks Debian's source package, with Debian's patches applied, into $work.
+# Unpacks Debian's source package, with Debian's patches applied, into
+# $work/source, unless an interrupted build left it there.
 fetch_source() {
   local name=$1
-  (cd "$work" && apt-get source -q "$name=${version[$name]}" >&2) \
-    || { log "$name ${version[$name]} not in the archive; taking its newest source";
-         (cd "$work" && apt-get source -q "$name" >&2); }
-  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -1)
+  if [ ! -f "$work/source/.unpacked" ]; then
+    rm -rf "$work/source"
+    mkdir -p "$work/source"
+    (cd "$work/source" && apt-get source -q "$name=${version[$name]}" >&2) \
+      || { log "$name ${version[$name]} not in the archive; taking its newest source";
+           (cd "$work/source" && apt-get source -q "$name" >&2); }
+    touch "$work/source/.unpacked"
+  fi
+  src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -1)
 }
 
 # Debian's security patches test XML_DTD's value, as the autotools header defines
@@ -169,21 +175,29 @@ for name in "${order[@]}"; do
     deps_pkgconfig+="${deps_pkgconfig:+:}${prefix[$d]}/lib/pkgconfig"
   done
 
-  log "building $name ${version[$name]} into $out (log: $out/build.log)"
+  # The build happens in $cache/.work-NAME, kept when it fails or is stopped, so
+  # that the next run with the same key goes on from where it was; a folder left
+  # by another key is started anew.
+  work=$cache/.work-$name
+  if [ "$(cat "$work/.key" 2>/dev/null)" != "$key" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "$key" >"$work/.key"
+    log "building $name ${version[$name]} into $out (log: $out/build.log)"
+  else
+    log "going on with the build of $name ${version[$name]} into $out (log: $out/build.log)"
+  fi
   started=$(date +%s)
-  rm -rf "$out"
   mkdir -p "$out"
-  work=$(mktemp -d "$cache/.work-$name.XXXXXX")
   # In a job of its own, so that the first failing command stops it.
-  ( set -e; fetch_source "$name"; "build_${name//-/_}" ) >"$out/build.log" 2>&1 &
+  ( set -e; fetch_source "$name"; "build_${name//-/_}" ) >>"$out/build.log" 2>&1 &
   if ! wait $!; then
     log "building $name failed; the end of $out/build.log:"
     tail -30 "$out/build.log" >&2
-    rm -rf "$work"
     exit 1
   fi
   rm -rf "$work"
-  echo "$(( $(date +%s) - started ))" >"$out/.seconds"
+  echo "$(( $(date +%s) - started ))" >>"$out/.seconds" # one line per run that built it
   touch "$out/.complete"
   log "$name built in $(( $(date +%s) - started )) s"
 done

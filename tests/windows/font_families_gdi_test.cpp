@@ -2,7 +2,6 @@
 // fonts and IPA Gothic (FONTCONFIG_FILE names them for Wine and for the
 // program's fontconfig alike). ctest runs it under a Latin and a Japanese locale.
 #include "listing/catalogue.h"
-#include "platform/collation.h"
 #include "platform/font_families.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +73,9 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
 TEST(GdiFontFamilies, CatalogueHoldsDefaultOnceAndEveryScreenNameSorted)
 {
     const auto names = platform::screenFontNames(platform::installedFontFamilies());
-    const auto collate = platform::caseInsensitiveCollation();
+    // The catalogue's rules over GDI's names (the user's collation is tested on
+    // its own).
+    const Collation collate = compareIgnoringAsciiCase;
     const StringList catalogue = buildCatalogue(names, collate);
     EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), "Default"), 1);
     EXPECT_EQ(catalogue.count(), names.size() + 1);
