@@ -22,6 +22,5 @@ configure_file(windows/glyphane.manifest "${GLYPHANE_MANIFEST}" @ONLY)
 configure_file(windows/glyphane-app.rc.in "${CMAKE_CURRENT_BINARY_DIR}/glyphane-app.rc" @ONLY)
 list(APPEND GLYPHANE_RC "${CMAKE_CURRENT_BINARY_DIR}/glyphane-app.rc")
 # The resource compiler reads the icon and manifest, which CMake's scanner does
-# not see: make the dependency explicit.
-set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/glyphane-app.rc" DIRECTORY "${CMAKE_SOURCE_DIR}/app" PROPERTIES
-  OBJECT_DEPENDS "${GLYPHANE_ICO};${GLYPHANE_MANIFEST}")
+# not see: the executable's directory makes the dependency explicit.
+set(GLYPHANE_RC_DEPENDS "${GLYPHANE_ICO};${GLYPHANE_MANIFEST}")

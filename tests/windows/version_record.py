@@ -34,7 +34,7 @@ version = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 check("file version", version(fixed.FileVersionMS, fixed.FileVersionLS), (1, 1, 0, 1))
 check("product version", version(fixed.ProductVersionMS, fixed.ProductVersionLS), (1, 1, 0, 1))
 check("file flags", fixed.FileFlags, 0)
-check("file OS", fixed.FileOS, 0x40004)  # VOS__WINDOWS32
+check("file OS", fixed.FileOS, 0x4)  # VOS__WINDOWS32
 check("file type", fixed.FileType, 1)  # VFT_APP
 
 # The strings, in one table: Japanese, code page 932.
@@ -47,8 +47,10 @@ expected = {
     "ProductVersion": "1.0.0.0", "Comments": "",
 }
 check("strings", strings, expected)
-translations = [var.entry for info in pe.FileInfo[0] if info.Key == b"VarFileInfo" for var in info.Var]
-check("translation", translations, [{b"Translation": b"0x0411 0x03a4"}])
+text = lambda v: v.decode() if isinstance(v, bytes) else v
+translations = [(text(k), text(v)) for info in pe.FileInfo[0] if info.Key == b"VarFileInfo"
+                for var in info.Var for k, v in var.entry.items()]
+check("translation", translations, [("Translation", "0x0411 0x03a4")])  # Japanese, code page 932
 
 # The icon: a group of several sizes.
 pe.parse_data_directories()
