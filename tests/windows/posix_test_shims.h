@@ -3,7 +3,9 @@
 // makes one is not run there.
 #include <cerrno>
 
-inline int mkfifo(const char*, int)
+// Takes a path as std::filesystem::path gives it there: wide characters.
+template <typename Char>
+int mkfifo(const Char*, int)
 {
     errno = ENOSYS;
     return -1;
