@@ -19,6 +19,8 @@ packages=(
   # the tests: GoogleTest's sources (built for Windows), and the fonts they
   # give Wine and the program
   googletest fonts-ipafont-gothic python3-fonttools
+  # the program started on a virtual X screen, found and photographed
+  xvfb xdotool imagemagick
 )
 
 sudo=""

@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # The zipped folder, unpacked in a new place, started under Wine on a virtual
 # X screen: the window must come up with its title and stay up; a screenshot is
-# kept beside the build.
-#   program_starts.sh ZIP SCREENSHOT
+# kept.
+#   program_starts.sh ZIP SCREENSHOT      (WINEPREFIX: the tests' Wine prefix)
 set -euo pipefail
-zip=$1
-shot=$2
-work=$(mktemp -d)
-trap 'WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-unzip -q "$zip" -d "$work"
-folder=$(find "$work" -mindepth 1 -maxdepth 1 -type d)
-test -f "$folder/glyphane.exe"
-
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-: "${WINEPREFIX:?the tests' Wine prefix}"
-cd "$folder"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wine glyphane.exe >"'"$work"'/out.log" 2>&1 &
-  for i in $(seq 60); do
+if [ "${1:-}" = --on-screen ]; then
+  # Runs inside xvfb-run: start the program, wait for its window, photograph it.
+  cd "$FOLDER"
+  wine glyphane.exe >"$WORK/out.log" 2>&1 &
+  id=""
+  for _ in $(seq 60); do
     sleep 1
-    id=$(xdotool search --name "^Glyphane" 2>/dev/null | head -1 || true)
+    id=$(xdotool search --name '^Glyphane' 2>/dev/null | head -1 || true)
     [ -n "$id" ] && break
   done
-  [ -n "$id" ] || { echo "no window came up"; cat "'"$work"'/out.log"; exit 1; }
+  if [ -z "$id" ]; then
+    echo "no window came up"
+    cat "$WORK/out.log"
+    exit 1
+  fi
   sleep 5
-  import -window root "'"$shot"'"
-  xdotool search --name "^Glyphane" >/dev/null || { echo "the window went away"; exit 1; }
+  import -window root "$SHOT"
+  xdotool search --name '^Glyphane' >/dev/null || { echo "the window went away"; exit 1; }
   echo "window up: $(xdotool getwindowname "$id")"
-'
+  exit 0
+fi
+
+zip=$1
+export SHOT=$2
+: "${WINEPREFIX:?the tests\' Wine prefix}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+export WORK
+WORK=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WORK"' EXIT
+unzip -q "$zip" -d "$WORK"
+export FOLDER
+FOLDER=$(find "$WORK" -mindepth 1 -maxdepth 1 -type d)
+test -f "$FOLDER/glyphane.exe"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-screen
