@@ -28,7 +28,7 @@ fi
 
 zip=$1
 export SHOT=$2
-: "${WINEPREFIX:?the tests\' Wine prefix}"
+: "${WINEPREFIX:?the Wine prefix of the tests}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 export WORK
 WORK=$(mktemp -d)
