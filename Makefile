@@ -93,3 +93,15 @@ screenshot: build
 
 clean:
 	rm -rf build
+
+# Glyphane for 64-bit Windows, cross-built with mingw-w64 from Debian's packages:
+# dist/glyphane-VERSION-windows-x64.zip, a folder to unpack anywhere and run.
+# Qt, FreeType, HarfBuzz, ICU and fontconfig are built for Windows once per
+# machine, into ~/.cache/glyphane-windows (scripts/windows/build-deps.sh).
+.PHONY: windows test-windows
+windows:
+	@bash scripts/windows/build.sh
+
+# The Windows build's tests, run under Wine in a private prefix with known fonts.
+test-windows:
+	@bash scripts/windows/test.sh

@@ -4,35 +4,19 @@
 #include "forms/error_box.h"
 #include "forms/mainUnit/mainUnit.h"
 #include "forms/qt_translation.h"
+#include "platform/display.h"
 #include "platform/font_config.h"
 #include "platform/interface_font.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-
-namespace {
-
-// Qt's own message for a missing display is a page of plugin diagnostics; say it
-// in one line instead.
-bool displayAvailable()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const bool needsDisplay = !platform || !*platform || std::string(platform).rfind("xcb", 0) == 0
-                              || std::string(platform).rfind("wayland", 0) == 0;
-    auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
-    return !needsDisplay || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "glyphane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    if (!glyphane::platform::displayAvailable()) {
+        std::fprintf(stderr, "%s\n", glyphane::platform::NoDisplayMessage);
         return 1;
     }
     // Qt is given only the interface font before it can read any font list; an

@@ -78,7 +78,7 @@ int distanceFromRegular(FcPattern* font)
 
 } // namespace
 
-std::vector<FontFamily> installedFontFamilies()
+std::vector<FontFamily> fontconfigFontFamilies()
 {
     FcConfig* config = installedFontsConfig();
 
@@ -154,18 +154,6 @@ std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(cons
         auto& list = names[family.name];
         for (const auto& n : family.names)
             list.push_back(n.name);
-    }
-    return names;
-}
-
-std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)
-{
-    std::vector<std::string> names;
-    names.reserve(families.size() * 2);
-    for (const auto& family : families) {
-        names.push_back(family.name);
-        if (family.coversCjk)
-            names.push_back(verticalName(family.name));
     }
     return names;
 }

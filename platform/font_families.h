@@ -30,9 +30,15 @@ struct FontFamily {
     const FcPattern* face = nullptr;
 };
 
+// The families of the platform's screen font list, each once, in its order:
+// fontconfig's families on Linux; on Windows each face name that GDI enumerates,
+// "@" twins included, with the file of the fontconfig family of that name.
+// Throws Error when the fonts cannot be read.
+std::vector<FontFamily> installedFontFamilies();
+
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot
 // be initialised.
-std::vector<FontFamily> installedFontFamilies();
+std::vector<FontFamily> fontconfigFontFamilies();
 
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);
@@ -42,7 +48,8 @@ std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<Font
 std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families);
 
 // The names the screen font list is built from: each family, followed by its
-// "@" vertical-writing twin when it covers Japanese, Chinese or Korean.
+// "@" vertical-writing twin when it covers Japanese, Chinese or Korean (on
+// Windows, the twins GDI enumerates are families of their own).
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families);
 
 } // namespace glyphane::platform

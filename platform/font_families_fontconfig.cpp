@@ -1,0 +1,25 @@
+#include "font_families.h"
+
+#include "listing/catalogue.h"
+
+namespace glyphane::platform {
+
+// fontconfig's families are the screen font list.
+std::vector<FontFamily> installedFontFamilies()
+{
+    return fontconfigFontFamilies();
+}
+
+std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)
+{
+    std::vector<std::string> names;
+    names.reserve(families.size() * 2);
+    for (const auto& family : families) {
+        names.push_back(family.name);
+        if (family.coversCjk)
+            names.push_back(verticalName(family.name));
+    }
+    return names;
+}
+
+} // namespace glyphane::platform

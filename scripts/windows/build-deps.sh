@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Cross-builds, for 64-bit Windows, the libraries Glyphane stands on, from
+# Debian's own source packages: expat, FreeType, HarfBuzz, fontconfig, ICU and
+# Qt's base module (core, gui, widgets, testlib and the windows and offscreen
+# platform plugins, with the host tools of Debian's qt6-base-dev-tools).
+#
+# Each library is built once per machine into a folder of its own under
+#   ${GLYPHANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/glyphane-windows}
+# named by its source version and a hash of its recipe below, of the toolchain
+# file, the cross compiler's version and the folders of the libraries it is
+# built on; a later run finds it there and builds nothing. The last line printed
+# on standard output is the list of those folders, separated by ';', for
+# GLYPHANE_WINDOWS_PREFIX. Everything else goes to standard error, and each
+# build's output to a log in its folder.
+#
+# Runs at the lowest priority: the machine is shared.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+cache=${GLYPHANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/glyphane-windows}
+jobs=${GLYPHANE_WINDOWS_JOBS:-2}
+triple=x86_64-w64-mingw32
+
+renice -n 19 -p $$ >/dev/null 2>&1 || true
+
+# The source versions. Qt's must be the one whose host tools are installed.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+declare -A version=(
+  [expat]=2.5.0-1+deb12u2
+  [freetype]=2.12.1+dfsg-5+deb12u4
+  [harfbuzz]=6.0.0+dfsg-3
+  [fontconfig]=2.14.1-4
+  [icu]=72.1-3+deb12u1
+  [qt6-base]=$qt_version
+)
+declare -A depends=(
+  [expat]=""
+  [freetype]=""
+  [harfbuzz]="freetype"
+  [fontconfig]="expat freetype"
+  [icu]=""
+  [qt6-base]=""
+)
+order=(expat freetype harfbuzz fontconfig icu qt6-base)
+
+log() { echo "windows deps: $*" >&2; }
+
+common_hash=$( { cat "$toolchain"; $triple-g++-posix --version | head -1; } | sha256sum | cut -c1-12)
+
+declare -A prefix
+key_of() {
+  local name=$1 recipe
+  recipe=$(declare -f "build_${name//-/_}")
+  # and the helper it builds with
+  [[ $recipe == *cmake_cross* ]] && recipe+=$(declare -f cmake_cross)
+  local parts="${version[$name]} $common_hash $recipe"
+  for d in ${depends[$name]}; do parts+=" ${prefix[$d]}"; done
+  echo "$name-${version[$name]//[:+~]/_}-$(printf '%s' "$parts" | sha256sum | cut -c1-12)"
+}
+
+# cmake_cross SOURCE BUILD [cmake options]: configures, builds and installs a
+# CMake project for Windows into $out.
+cmake_cross() {
+  local src=$1 build=$2
+  shift 2
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DGLYPHANE_WINDOWS_PREFIX="$deps_prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=ON "$@"
+  cmake --build "$build" -j"$jobs"
+  cmake --install "$build"
+}
+
+# Unpacks Debian's source package, with Debian's patches applied, into
+# $work/source, unless an interrupted build left it there.
+fetch_source() {
+  local name=$1
+  if [ ! -f "$work/source/.unpacked" ]; then
+    rm -rf "$work/source"
+    mkdir -p "$work/source"
+    (cd "$work/source" && apt-get source -q "$name=${version[$name]}" >&2) \
+      || { log "$name ${version[$name]} not in the archive; taking its newest source";
+           (cd "$work/source" && apt-get source -q "$name" >&2); }
+    touch "$work/source/.unpacked"
+  fi
+  src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -1)
+}
+
+# Debian's security patches test XML_DTD's value, as the autotools header defines
+# it; CMake's header defines it empty.
+build_expat() {
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat/expat_config.h.cmake"
+  cmake_cross "$src/expat" "$work/build" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+}
+
+# Without zlib, bzip2, PNG and Brotli: compressed PCF, WOFF2 and colour bitmap
+# (PNG) glyphs are out.
+build_freetype() {
+  cmake_cross "$src" "$work/build" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+build_harfbuzz() {
+  cmake_cross "$src" "$work/build" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+    -DHB_BUILD_TESTS=OFF
+}
+
+build_fontconfig() {
+  mkdir -p "$work/build"
+  cd "$work/build"
+  PKG_CONFIG_LIBDIR="$deps_pkgconfig" PKG_CONFIG_PATH="" \
+    "$src/configure" --host=$triple --prefix="$out" --disable-static --enable-shared \
+    --disable-docs --disable-nls --disable-cache-build
+  make -j"$jobs"
+  make install
+}
+
+# ICU's cross build runs tools built for this machine from the same source.
+build_icu() {
+  local options=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
+  mkdir -p "$work/host" "$work/build"
+  cd "$work/host"
+  "$src/source/runConfigureICU" Linux "${options[@]}"
+  make -j"$jobs"
+  cd "$work/build"
+  "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
+    --with-data-packaging=library "${options[@]}"
+  make -j"$jobs"
+  make install
+}
+
+# Qt's base module without what the program does not use (network, SQL, D-Bus,
+# OpenGL, printing, XML, concurrency). Debian's source lacks the Wacom tablet
+# header, so no tablet events. Fonts come through the bundled FreeType too, for
+# the freetype font engine.
+build_qt6_base() {
+  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF \
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+    -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF \
+    -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF
+  cmake --build "$work/build" -j"$jobs"
+  cmake --install "$work/build"
+}
+
+mkdir -p "$cache"
+only=("$@") # names given: build just those (and find the rest's folders)
+
+for name in "${order[@]}"; do
+  key=$(key_of "$name")
+  out=$cache/$key
+  prefix[$name]=$out
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then
+    continue
+  fi
+  # One build of a library at a time on the machine: a second run waits, then
+  # finds it built.
+  exec 9>"$cache/.lock-$name"
+  flock 9
+  [ -f "$out/.complete" ] && continue
+
+  deps_prefix=""
+  deps_pkgconfig=""
+  for d in ${depends[$name]}; do
+    deps_prefix+="${deps_prefix:+;}${prefix[$d]}"
+    deps_pkgconfig+="${deps_pkgconfig:+:}${prefix[$d]}/lib/pkgconfig"
+  done
+
+  # The build happens in $cache/.work-NAME, kept when it fails or is stopped, so
+  # that the next run with the same key goes on from where it was; a folder left
+  # by another key is started anew.
+  work=$cache/.work-$name
+  if [ "$(cat "$work/.key" 2>/dev/null)" != "$key" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "$key" >"$work/.key"
+    log "building $name ${version[$name]} into $out (log: $out/build.log)"
+  else
+    log "going on with the build of $name ${version[$name]} into $out (log: $out/build.log)"
+  fi
+  started=$(date +%s)
+  mkdir -p "$out"
+  # In a job of its own, so that the first failing command stops it.
+  ( set -e; fetch_source "$name"; "build_${name//-/_}" ) >>"$out/build.log" 2>&1 &
+  if ! wait $!; then
+    log "building $name failed; the end of $out/build.log:"
+    tail -30 "$out/build.log" >&2
+    exit 1
+  fi
+  rm -rf "$work"
+  echo "$(( $(date +%s) - started ))" >>"$out/.seconds" # one line per run that built it
+  touch "$out/.complete"
+  log "$name built in $(( $(date +%s) - started )) s"
+done
+
+list=""
+for name in "${order[@]}"; do list+="${list:+;}${prefix[$name]}"; done
+echo "$list"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Gathers the Windows program folder and zips it:
+#   package.sh BUILD_DIR PREFIXES OUT
+# BUILD_DIR is the Windows build, PREFIXES the ';'-separated folders of the
+# libraries (build-deps.sh), OUT the folder to make; OUT.zip is written beside it.
+# The folder holds glyphane.exe with defhead and deffoot beside it, every DLL it
+# loads that is not part of Windows, Qt's windows platform and style plugins,
+# Qt's Japanese texts, qt.conf naming those folders, and fontconfig's
+# configuration (etc/fonts), which fontconfig finds beside its DLL.
+set -euo pipefail
+build=$1
+IFS=';' read -r -a prefixes <<<"$2"
+out=$3
+triple=x86_64-w64-mingw32
+
+rm -rf "$out" "$out.zip"
+mkdir -p "$out"
+cp "$build/program/glyphane.exe" "$build/program/defhead" "$build/program/deffoot" "$out/"
+
+qt=""
+for p in "${prefixes[@]}"; do
+  [ -f "$p/bin/Qt6Core.dll" ] && qt=$p
+done
+[ -n "$qt" ] || { echo "package: no Qt among $2" >&2; exit 1; }
+mkdir -p "$out/plugins/platforms" "$out/plugins/styles" "$out/translations"
+cp "$qt/plugins/platforms/qwindows.dll" "$out/plugins/platforms/"
+if [ -f "$qt/plugins/styles/qwindowsvistastyle.dll" ]; then
+  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$out/plugins/styles/"
+fi
+cp /usr/share/qt6/translations/qtbase_ja.qm "$out/translations/"
+printf '[Paths]\r\nPrefix=.\r\nPlugins=plugins\r\nTranslations=translations\r\n' >"$out/qt.conf"
+
+for p in "${prefixes[@]}"; do
+  if [ -f "$p/etc/fonts/fonts.conf" ]; then
+    mkdir -p "$out/etc/fonts"
+    cp -L -r "$p/etc/fonts/." "$out/etc/fonts/" # conf.d's links become files
+  fi
+done
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cp "$root/resources/windows/interface-font.conf" "$out/etc/fonts/conf.d/05-glyphane-interface.conf"
+
+# Every DLL that the executable and the plugins load, and those they load in
+# turn, found among the libraries and the cross compiler's runtime; names found
+# nowhere there are Windows' own.
+search=()
+for p in "${prefixes[@]}"; do search+=("$p/bin"); done
+search+=("/usr/lib/gcc/$triple/$($triple-g++-posix -dumpversion)-posix" "/usr/$triple/lib")
+declare -A seen=()
+queue=("$out/glyphane.exe" "$out"/plugins/*/*.dll)
+while [ ${#queue[@]} -gt 0 ]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  while read -r dll; do
+    key=${dll,,}
+    [ -n "${seen[$key]:-}" ] && continue
+    seen[$key]=1
+    for dir in "${search[@]}"; do
+      if [ -f "$dir/$dll" ]; then
+        cp "$dir/$dll" "$out/"
+        queue+=("$out/$dll")
+        break
+      fi
+    done
+  done < <($triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done
+
+(cd "$(dirname "$out")" && zip -q -r -X "$(basename "$out").zip" "$(basename "$out")")
+echo "$out.zip"

@@ -1,0 +1,88 @@
+// The screen font list as GDI enumerates it, under Wine with only the fixture
+// fonts and IPA Gothic (FONTCONFIG_FILE names them for Wine and for the
+// program's fontconfig alike). ctest runs it under a Latin and a Japanese locale.
+#include "listing/catalogue.h"
+#include "platform/font_families.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace glyphane;
+
+namespace {
+
+bool japanese()
+{
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
+
+const platform::FontFamily* findFamily(const std::vector<platform::FontFamily>& families, const std::string& name)
+{
+    auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.name == name; });
+    return it == families.end() ? nullptr : &*it;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.find_last_of("\\/") + 1);
+}
+
+TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
+{
+    const auto families = platform::installedFontFamilies();
+    const std::string gothic = japanese() ? "IPAゴシック" : "IPAGothic";
+    const std::string fixture = japanese() ? "フィクスチャ" : "Fixture Sans";
+
+    const auto* ipa = findFamily(families, gothic);
+    ASSERT_NE(ipa, nullptr) << gothic;
+    EXPECT_TRUE(ipa->coversCjk);
+    EXPECT_EQ(fileName(ipa->file), "ipag.ttf") << ipa->file;
+    ASSERT_NE(ipa->face, nullptr);
+
+    // The vertical twin is GDI's own entry, drawn from its family's file.
+    const auto* twin = findFamily(families, "@" + gothic);
+    ASSERT_NE(twin, nullptr) << "@" << gothic;
+    EXPECT_EQ(twin->file, ipa->file);
+
+    const auto* latin = findFamily(families, fixture);
+    ASSERT_NE(latin, nullptr) << fixture;
+    EXPECT_FALSE(latin->coversCjk);
+    EXPECT_TRUE(latin->file.ends_with(".ttf")) << latin->file;
+    EXPECT_EQ(findFamily(families, "@" + fixture), nullptr);
+    // Found by either of its names.
+    const auto has = [&](const std::string& n) {
+        return std::any_of(latin->names.begin(), latin->names.end(), [&](const auto& l) { return l.name == n; });
+    };
+    EXPECT_TRUE(has("Fixture Sans"));
+    EXPECT_TRUE(has("フィクスチャ"));
+
+    // A font whose own name begins with "@" is listed under it.
+    EXPECT_NE(findFamily(families, "@Leading"), nullptr);
+    EXPECT_NE(findFamily(families, "a@b"), nullptr);
+
+    // Each face name once, though GDI gives a family once per character set.
+    for (const auto& f : families)
+        EXPECT_EQ(std::count_if(families.begin(), families.end(), [&](const auto& g) { return g.name == f.name; }), 1)
+            << f.name;
+}
+
+TEST(GdiFontFamilies, CatalogueHoldsDefaultOnceAndEveryScreenNameSorted)
+{
+    const auto names = platform::screenFontNames(platform::installedFontFamilies());
+    // The catalogue's rules over GDI's names (the user's collation is tested on
+    // its own).
+    const Collation collate = compareIgnoringAsciiCase;
+    const StringList catalogue = buildCatalogue(names, collate);
+    EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), "Default"), 1);
+    EXPECT_EQ(catalogue.count(), names.size() + 1);
+    EXPECT_TRUE(std::is_sorted(catalogue.begin(), catalogue.end(),
+                               [&](const auto& a, const auto& b) { return collate(a, b) < 0; }));
+    for (const auto& n : names)
+        EXPECT_NE(std::find(catalogue.begin(), catalogue.end(), n), catalogue.end()) << n;
+}
+
+} // namespace
