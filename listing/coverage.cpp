@@ -7,6 +7,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace glyphane {
 
@@ -29,17 +30,29 @@ bool isCountedCharacter(char32_t c)
     return !u_isUWhiteSpace(cp) && !u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-std::vector<char32_t> countedCharacters(std::string_view sample)
+namespace {
+
+// Each counted character of a UTF-8 sample, in order; bytes that are not UTF-8
+// are no character.
+template <typename Use>
+void forEachCountedCharacter(std::string_view sample, Use use)
 {
-    std::vector<char32_t> counted;
     const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
     const auto length = static_cast<int32_t>(sample.size());
     for (int32_t i = 0; i < length;) {
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
         if (c >= 0 && isCountedCharacter(static_cast<char32_t>(c)))
-            counted.push_back(static_cast<char32_t>(c));
+            use(static_cast<char32_t>(c));
     }
+}
+
+} // namespace
+
+std::vector<char32_t> countedCharacters(std::string_view sample)
+{
+    std::vector<char32_t> counted;
+    forEachCountedCharacter(sample, [&](char32_t c) { counted.push_back(c); });
     std::sort(counted.begin(), counted.end());
     counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
     return counted;
@@ -52,25 +65,12 @@ std::size_t missingCount(const std::vector<char32_t>& counted, const std::functi
 
 std::vector<char32_t> missingCharacters(std::string_view sample, const std::function<bool(char32_t)>& has)
 {
-    std::vector<char32_t> asked = countedCharacters(sample); // sorted: each character asked once
-    std::vector<bool> lacking(asked.size());
-    for (std::size_t k = 0; k < asked.size(); ++k)
-        lacking[k] = !has(asked[k]);
     std::vector<char32_t> missing;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(sample.data());
-    const auto length = static_cast<int32_t>(sample.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        const auto at = std::lower_bound(asked.begin(), asked.end(), static_cast<char32_t>(c));
-        if (c < 0 || at == asked.end() || *at != static_cast<char32_t>(c))
-            continue;
-        auto k = static_cast<std::size_t>(at - asked.begin());
-        if (lacking[k]) {
-            missing.push_back(*at);
-            lacking[k] = false; // once
-        }
-    }
+    std::unordered_set<char32_t> asked; // each character asked of the font once
+    forEachCountedCharacter(sample, [&](char32_t c) {
+        if (asked.insert(c).second && !has(c))
+            missing.push_back(c);
+    });
     return missing;
 }
 

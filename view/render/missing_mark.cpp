@@ -13,8 +13,6 @@ namespace glyphane::view {
 
 namespace {
 
-constexpr double BoxAbove = MissingMarkAbove;
-constexpr double BoxBelow = MissingMarkBelow;
 // Below this many device pixels digits cannot be read, and the box stays empty.
 constexpr int SmallestDigits = 5;
 
@@ -48,8 +46,8 @@ MissingMarkLayout missingMarkLayout(char32_t codePoint, double pixelSize, double
     const double gap = advance >= 4 ? 1 : 0;
     const double left = std::round(gap * ratio);
     const double right = std::max(left + 1, std::round((advance - gap) * ratio));
-    const double top = std::round(-BoxAbove * pixelSize * ratio);
-    const double bottom = std::max(top + 1, std::round(BoxBelow * pixelSize * ratio));
+    const double top = std::round(-MissingMarkAbove * pixelSize * ratio);
+    const double bottom = std::max(top + 1, std::round(MissingMarkBelow * pixelSize * ratio));
     const QRectF device(QPointF(left, top), QPointF(right, bottom));
     const double pen = std::max(1.0, std::round(device.height() / 20));
     const QRectF inner = device.adjusted(pen + 1, pen + 1, -pen - 1, -pen - 1);
