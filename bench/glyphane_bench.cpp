@@ -335,6 +335,8 @@ std::string unfinishedFields(const View& view)
         fields += ", \"lines_shown_unfinished\": " + std::to_string(view.linesShownUnfinished());
     if constexpr (requires { view.worstFinishMs(); })
         fields += ", \"worst_finish_ms\": " + std::to_string(view.worstFinishMs());
+    if constexpr (requires { view.linesResizedWhenFinished(); })
+        fields += ", \"lines_resized_when_finished\": " + std::to_string(view.linesResizedWhenFinished());
     return fields;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace glyphane::platform {
 
@@ -24,7 +25,123 @@ std::size_t preadAll(int fd, unsigned char* buffer, std::size_t count, std::uint
     return done;
 }
 
+// A regular file opened for reading without blocking: opening a FIFO with no
+// writer, or a device, returns at once; fstat then turns away anything but a
+// regular file before a byte is read.
+int openRegularFile(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::uint32_t be32(const unsigned char* p)
+{
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+std::uint16_t be16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+int beS16(const unsigned char* p)
+{
+    return static_cast<std::int16_t>(be16(p));
+}
+
+constexpr std::uint32_t tag(const char (&t)[5])
+{
+    return std::uint32_t(static_cast<unsigned char>(t[0])) << 24 | std::uint32_t(static_cast<unsigned char>(t[1])) << 16
+        | std::uint32_t(static_cast<unsigned char>(t[2])) << 8 | std::uint32_t(static_cast<unsigned char>(t[3]));
+}
+
 } // namespace
+
+std::optional<DeclaredLineMetrics> FontFileReader::declaredLineMetrics(const FontFile& font)
+{
+    struct stat st{};
+    const FileDescriptor file{openRegularFile(font.path, st)};
+    if (file.fd < 0)
+        return std::nullopt;
+    const auto readAt = [&](std::uint64_t offset, unsigned char* buffer, std::size_t count) {
+        return offset + count <= static_cast<std::uint64_t>(st.st_size) && preadAll(file.fd, buffer, count, offset) == count;
+    };
+    unsigned char header[12];
+    std::uint64_t start = 0;
+    if (!readAt(0, header, sizeof header))
+        return std::nullopt;
+    if (be32(header) == tag("ttcf")) {
+        // A collection: the face's own table directory. The index's high bits
+        // name a variable font's instance, in the same face.
+        const std::uint32_t index = static_cast<std::uint32_t>(font.faceIndex) & 0xFFFF;
+        unsigned char offset[4];
+        if (index >= be32(header + 8) || !readAt(12 + 4 * std::uint64_t{index}, offset, 4))
+            return std::nullopt;
+        start = be32(offset);
+        if (!readAt(start, header, sizeof header))
+            return std::nullopt;
+    } else if ((font.faceIndex & 0xFFFF) != 0) {
+        return std::nullopt;
+    }
+    const std::uint32_t version = be32(header);
+    if (version != 0x00010000 && version != tag("true") && version != tag("OTTO"))
+        return std::nullopt;
+    const std::size_t tables = std::min<std::size_t>(be16(header + 4), 1024);
+    std::vector<unsigned char> directory(tables * 16);
+    if (!readAt(start + 12, directory.data(), directory.size()))
+        return std::nullopt;
+    std::uint64_t head = 0, hhea = 0, os2 = 0;
+    bool outlines = false;
+    for (std::size_t k = 0; k < tables; ++k) {
+        const unsigned char* entry = directory.data() + 16 * k;
+        const std::uint32_t name = be32(entry);
+        const std::uint64_t at = be32(entry + 8);
+        const std::uint32_t length = be32(entry + 12);
+        if (name == tag("head") && length >= 54)
+            head = at;
+        else if (name == tag("hhea") && length >= 36)
+            hhea = at;
+        else if (name == tag("OS/2") && length >= 78)
+            os2 = at;
+        else if (name == tag("glyf"))
+            outlines = true;
+        else if (name == tag("CFF ") || name == tag("CFF2"))
+            outlines = true;
+    }
+    unsigned char headBytes[54], hheaBytes[36], os2Bytes[78];
+    if (!outlines || !head || !hhea || !readAt(head, headBytes, sizeof headBytes) || !readAt(hhea, hheaBytes, sizeof hheaBytes))
+        return std::nullopt;
+    DeclaredLineMetrics metrics;
+    metrics.unitsPerEm = be16(headBytes + 18);
+    metrics.ascender = beS16(hheaBytes + 4);
+    metrics.descender = beS16(hheaBytes + 6);
+    const bool hasOs2 = os2 && readAt(os2, os2Bytes, sizeof os2Bytes);
+    // OS/2's typographic values where the face asks for them (USE_TYPO_METRICS),
+    // or where hhea gives none.
+    if (hasOs2 && ((be16(os2Bytes + 62) & 0x80) || (metrics.ascender == 0 && metrics.descender == 0))) {
+        if (beS16(os2Bytes + 68) != 0 || beS16(os2Bytes + 70) != 0) {
+            metrics.ascender = beS16(os2Bytes + 68);
+            metrics.descender = beS16(os2Bytes + 70);
+        } else if (metrics.ascender == 0 && metrics.descender == 0) {
+            metrics.ascender = static_cast<std::int16_t>(be16(os2Bytes + 74));
+            metrics.descender = -static_cast<std::int16_t>(be16(os2Bytes + 76));
+        }
+    }
+    if (metrics.unitsPerEm < 16 || metrics.unitsPerEm > 16384)
+        return std::nullopt;
+    return metrics;
+}
 
 std::optional<FileIdentity> FileIdentity::ofPath(const std::string& path)
 {
@@ -39,11 +156,9 @@ std::unique_ptr<FontFileReader> FontFileReader::open(FT_Library library, const F
     if (!library || font.path.empty())
         return nullptr;
     std::unique_ptr<FontFileReader> reader(new FontFileReader);
-    // O_NONBLOCK: opening a FIFO with no writer, or a device, returns at once;
-    // fstat then turns away anything but a regular file before a byte is read.
-    reader->fd_ = ::open(font.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st{};
-    if (reader->fd_ < 0 || ::fstat(reader->fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+    reader->fd_ = openRegularFile(font.path, st);
+    if (reader->fd_ < 0)
         return nullptr;
     reader->identity_ = FileIdentity::of(st);
     reader->stream_.size = static_cast<unsigned long>(st.st_size);

@@ -37,8 +37,24 @@ struct FileIdentity {
     }
 };
 
+// What a face's tables declare about its lines, in font units, as FreeType
+// takes it: OS/2's typographic ascender and descender where the face asks for
+// them, else hhea's; where hhea has none, OS/2's typographic ones, else its
+// Windows ones.
+struct DeclaredLineMetrics {
+    int unitsPerEm = 0;
+    int ascender = 0;
+    int descender = 0; // negative below the baseline
+};
+
 class FontFileReader {
 public:
+    // The line metrics of the face `font.faceIndex`, read from its headers
+    // alone (a few hundred bytes), without opening the face: how tall its lines
+    // are is known at once, where opening a large face takes milliseconds.
+    // Nothing for a file that is no scalable OpenType or TrueType face.
+    static std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font);
+
     // The face `font.faceIndex` of the file, or null when the path is no regular
     // file, is empty, or holds no such face. Returns at once whatever is there.
     static std::unique_ptr<FontFileReader> open(FT_Library library, const FontFile& font);

@@ -73,6 +73,9 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connectFindingCommands();
 
     ui->MainEdit->setInterfaceFont(interfaceFont);
+    // Scrolling keeps to the screen's pace: lines the second thread has not
+    // made in time are shown unfinished for a moment rather than hold a frame.
+    ui->MainEdit->setFrameBudget(std::chrono::milliseconds(6));
     FormCreate(reading.get());
 }
 

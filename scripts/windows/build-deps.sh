@@ -132,7 +132,7 @@ build_icu() {
 }
 
 # Qt's base module without what the program does not use (network, SQL, D-Bus,
-# OpenGL, printing, XML, concurrency). Debian's source lacks the Wacom tablet
+# OpenGL, XML, concurrency). Debian's source lacks the Wacom tablet
 # header, so no tablet events. Fonts come through the bundled FreeType too, for
 # the freetype font engine.
 build_qt6_base() {
@@ -142,7 +142,7 @@ build_qt6_base() {
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF \
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \

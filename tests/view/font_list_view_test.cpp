@@ -8,7 +8,11 @@
 #include "platform/text.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
 
 using namespace glyphane;
 using glyphane::platform::toQString;
@@ -245,6 +249,7 @@ TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         return shown;
     };
     ASSERT_TRUE(view->preparingAhead());
+    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
     const std::vector<QImage> ahead = pages();
     EXPECT_GT(view->linesPreparedAhead(), 0u) << "the second thread made none of the lines shown";
     view->setPreparingAhead(false);
@@ -253,6 +258,57 @@ TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
     ASSERT_GT(ahead.size(), 4u);
     for (std::size_t k = 0; k < ahead.size(); ++k)
         EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+}
+
+// Paging faster than lines can be made: lines whose face is not open yet are
+// shown unfinished (names drawn, the sample's space empty) and the second
+// thread finishes them in the place they were given, so that the screen then
+// is the screen of a view that made every line before showing it.
+TEST(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
+{
+    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
+        GTEST_SKIP() << "runs with the many-fonts fixture";
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    window.findChild<QLineEdit*>("SmplEbx")->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123"));
+    // Each screen of Page Down presses, and whether it was first shown with a
+    // line unfinished; every screen grabbed once it is finished.
+    const auto pages = [&](std::chrono::microseconds budget, std::vector<bool>* unfinishedShown) {
+        view->setFrameBudget(budget);
+        window.findChild<QAction*>("NewMnu")->trigger();
+        view->viewport()->repaint();
+        std::vector<QImage> shown;
+        for (std::int64_t before = -1; view->scrollPixels() != before;) {
+            before = view->scrollPixels();
+            QTest::keyClick(view, Qt::Key_PageDown);
+            view->viewport()->repaint();
+            if (unfinishedShown)
+                unfinishedShown->push_back(view->hasUnfinishedLines());
+            for (int k = 0; k < 500 && view->hasUnfinishedLines(); ++k) {
+                view->waitForLinesAhead();
+                QCoreApplication::processEvents(); // the repaint the second thread asks for
+                view->viewport()->repaint();
+            }
+            EXPECT_FALSE(view->hasUnfinishedLines());
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        return shown;
+    };
+    std::vector<bool> unfinishedShown;
+    // No time at all for making lines in a frame: every line in a face not
+    // open yet is left to the second thread.
+    const std::vector<QImage> finished = pages(std::chrono::microseconds(1), &unfinishedShown);
+    EXPECT_GT(view->linesShownUnfinished(), 0u);
+    EXPECT_GT(std::count(unfinishedShown.begin(), unfinishedShown.end(), true), 0);
+    EXPECT_EQ(view->linesResizedWhenFinished(), 0u) << "a line came out of another height than the space it was shown in";
+    const std::vector<QImage> atOnce = pages(std::chrono::microseconds(0), nullptr);
+    ASSERT_EQ(finished.size(), atOnce.size());
+    ASSERT_GT(finished.size(), 4u);
+    for (std::size_t k = 0; k < finished.size(); ++k)
+        EXPECT_EQ(finished[k], atOnce[k]) << "screen " << k << " differs";
 }
 
 } // namespace

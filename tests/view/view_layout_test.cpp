@@ -3,6 +3,9 @@
 // (right-to-left rows aligned right); and what assistive technology reads of the
 // lines through Qt's accessibility. Uses Debian's IPA Gothic, DejaVu Sans and
 // Noto Color Emoji as installed, named by file.
+#include "platform/font_file_reader.h"
+#include "view/fonts/font_faces.h"
+#include "view/layout/line_layouter.h"
 #include "view/render/font_files.h"
 #include "view/widget/font_list_view.h"
 
@@ -10,6 +13,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -342,3 +346,48 @@ TEST_F(AccessibleView, CharacterRectsAndPointsMatchTheDrawing)
 }
 
 } // namespace
+
+// A line's height as the face's headers give it, before the face is opened,
+// is the height the line is laid out at (for a line whose glyphs stay within
+// the declared metrics: the empty line after each sample), for every scalable
+// face installed and at the sizes the list shows; a file that is no such face
+// gives none. A wrong height here is a line that jumps when it is finished.
+TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
+{
+    std::vector<view::FontFile> faces;
+    for (const char* folder : {"/usr/share/fonts", TEST_FIXTURE_FONTS, TEST_HOSTILE_FONTS}) {
+        QDirIterator files(QString::fromUtf8(folder), {"*.ttf", "*.otf", "*.ttc", "*.otc"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext() && faces.size() < 2400) {
+            const std::string path = files.next().toStdString();
+            for (int index = 0; index < 4; ++index)
+                faces.push_back({path, index});
+        }
+    }
+    ASSERT_FALSE(faces.empty());
+    view::FontFaces open;
+    std::size_t compared = 0;
+    std::vector<std::string> wrong;
+    const std::string empty;
+    for (const view::FontFile& font : faces) {
+        const auto declared = platform::FontFileReader::declaredLineMetrics(font);
+        if (!open.open(font)) {
+            EXPECT_FALSE(declared) << font.path << ":" << font.faceIndex << " is no face FreeType opens";
+            continue;
+        }
+        if (!declared)
+            continue; // bitmap-only faces: their lines are measured when made
+        for (const double pixels : {13.0, 16.0, 22.0 * 96 / 72, 29.0, 37.5, 57.5, 64.0}) {
+            view::LineToLayOut line{empty, {font}, pixels, std::nullopt, [] { return QFont(); }};
+            const auto laidOut = view::layOutLine(open, std::move(line), 400);
+            ++compared;
+            const std::int64_t expected = view::oneRowHeight(*declared, pixels);
+            if (laidOut->height != expected)
+                wrong.push_back(font.path + ":" + std::to_string(font.faceIndex) + " at " + std::to_string(pixels)
+                                + " px: " + std::to_string(expected) + " declared, " + std::to_string(laidOut->height)
+                                + " laid out");
+        }
+    }
+    EXPECT_GT(compared, 20u);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << compared << " differ, first: " << wrong.front();
+}

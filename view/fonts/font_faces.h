@@ -63,6 +63,9 @@ public:
     // The same, set to `pixelSize` (the nearest strike for faces of fixed sizes).
     FontFace* sized(const FontFile& font, double pixelSize);
 
+    // Whether the face is open now (opening a large face is most of a line's work).
+    bool isOpen(const FontFile& font) const { return faceIndex_.contains(keyOf(font)); }
+
     // Whether the font has a glyph for the code point.
     bool covers(const FontFile& font, char32_t codePoint);
 

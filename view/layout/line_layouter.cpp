@@ -1,6 +1,7 @@
 #include "view/layout/line_layouter.h"
 
 #include "platform/text.h"
+#include "view/fonts/font_faces.h"
 #include "view/layout/shaping.h"
 #include "view/text/bidi_paragraph.h"
 #include "view/text/line_breaks.h"
@@ -10,8 +11,37 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace glyphane::view {
+
+namespace {
+
+// A row's ascent and height: as tall as the font declares its lines, and
+// taller where its glyphs reach past that (a pixel more for hinting and
+// smoothing), so no row cuts off the ink of the one above or below.
+std::pair<int, int> rowOf(const ShapedText& shaped)
+{
+    const float above = shaped.inkAscent > shaped.ascent ? shaped.inkAscent + 1 : shaped.ascent;
+    const float below = shaped.inkDescent > shaped.descent ? shaped.inkDescent + 1 : shaped.descent;
+    const int ascent = static_cast<int>(std::ceil(above));
+    return {ascent, std::max(1, ascent + static_cast<int>(std::ceil(below)))};
+}
+
+} // namespace
+
+std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize)
+{
+    // FreeType's size metrics for the face set to this size (as FontFaces sets
+    // it): scaled from the size in 1/64 pixel, ascender rounded up and
+    // descender down to whole pixels.
+    const FT_Fixed scale = FT_DivFix(FontFaces::size64Of(pixelSize), metrics.unitsPerEm);
+    ShapedText shaped;
+    shaped.ascent = static_cast<float>(((FT_MulFix(metrics.ascender, scale) + 63) & -64) / 64.0);
+    shaped.descent = static_cast<float>(-(FT_MulFix(metrics.descender, scale) & -64) / 64.0);
+    boundMetrics(shaped, pixelSize);
+    return rowOf(shaped).second;
+}
 
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width)
 {
@@ -34,11 +64,7 @@ std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int 
         // Rows as tall as the font declares its lines, and taller where its
         // glyphs reach past that (a pixel more for hinting and smoothing), so
         // no row cuts off the ink of the one above or below.
-        const ShapedText& shaped = layout->shaped;
-        const float above = shaped.inkAscent > shaped.ascent ? shaped.inkAscent + 1 : shaped.ascent;
-        const float below = shaped.inkDescent > shaped.descent ? shaped.inkDescent + 1 : shaped.descent;
-        layout->ascent = static_cast<int>(std::ceil(above));
-        layout->rowHeight = std::max(1, layout->ascent + static_cast<int>(std::ceil(below)));
+        std::tie(layout->ascent, layout->rowHeight) = rowOf(layout->shaped);
         // The width of any bytes of the line from one table: before[b] is the
         // advance of every glyph whose cluster starts before byte b.
         const std::size_t length = line.text.size();

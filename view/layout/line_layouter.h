@@ -5,12 +5,14 @@
 // tall as the ink of their glyphs. A line that no font file can draw is laid
 // out by Qt in the interface font, so it still shows as text.
 #include "platform/font_file.h"
+#include "platform/font_file_reader.h"
 #include "view/layout/line_atlas.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/shaped_text.h"
 
 #include <QFont>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,5 +43,11 @@ struct LineToLayOut {
 };
 
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width);
+
+// The height of a line of one row in a face whose headers declare `metrics`,
+// at `pixelSize`, as layOutLine makes it when no glyph reaches past them: known
+// before the face is opened, so that a line can be given its place on screen
+// while it is being made.
+std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize);
 
 } // namespace glyphane::view

@@ -53,8 +53,8 @@ std::pair<float, float> outlineReach(FT_Face face, std::uint32_t glyph)
     return {static_cast<float>(box.yMax / 64.0), static_cast<float>(-box.yMin / 64.0)};
 }
 
-// Ascent and descent as the line will use them: never negative, and together at
-// most a sane multiple of the pixel size, whatever the font's header says.
+} // namespace
+
 void boundMetrics(ShapedText& out, double pixelSize)
 {
     out.ascent = std::max(0.f, out.ascent);
@@ -70,7 +70,6 @@ void boundMetrics(ShapedText& out, double pixelSize)
     }
 }
 
-} // namespace
 
 ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
                      const std::vector<TextRun>& textRuns)

@@ -15,6 +15,10 @@ namespace glyphane::view {
 using platform::FontFile;
 class FontFaces;
 
+// Ascent and descent as a line uses them: never negative, and together at most
+// a sane multiple of the pixel size, whatever the font's header says.
+void boundMetrics(ShapedText& out, double pixelSize);
+
 ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
                      const std::vector<TextRun>& runs);
 

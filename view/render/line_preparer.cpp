@@ -32,6 +32,7 @@ void LinePreparer::reset()
     ++generation_;
     waiting_.clear();
     made_.clear();
+    failed_.clear();
 }
 
 void LinePreparer::prepare(std::vector<Request> requests)
@@ -46,6 +47,7 @@ void LinePreparer::prepare(std::vector<Request> requests)
                 waiting_.push_back(std::move(request));
         }
         std::erase_if(made_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+        std::erase_if(failed_, [&](std::size_t line) { return !wanted.contains(line); });
     }
     changed_.notify_all();
 }
@@ -61,6 +63,30 @@ std::optional<LinePreparer::Prepared> LinePreparer::take(std::size_t line)
     }
     std::erase_if(waiting_, [&](const Request& request) { return request.line == line; });
     return std::nullopt;
+}
+
+std::optional<LinePreparer::Prepared> LinePreparer::takeIfMade(std::size_t line, Progress& progress)
+{
+    const std::lock_guard lock(mutex_);
+    if (auto it = made_.find(line); it != made_.end()) {
+        Prepared prepared = std::move(it->second);
+        made_.erase(it);
+        progress = Progress::Made;
+        return prepared;
+    }
+    if (failed_.contains(line))
+        progress = Progress::Failed;
+    else if (making_ == line || std::any_of(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.line == line; }))
+        progress = Progress::Coming;
+    else
+        progress = Progress::NotAsked;
+    return std::nullopt;
+}
+
+void LinePreparer::setOnMade(std::function<void()> onMade)
+{
+    const std::lock_guard lock(mutex_);
+    onMade_ = std::move(onMade);
 }
 
 LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
@@ -147,13 +173,21 @@ void LinePreparer::run(std::stop_token stop)
         } catch (...) {
             // Out of memory or fontconfig gone: the view makes the line itself.
         }
+        std::function<void()> onMade;
         {
             const std::lock_guard lock(mutex_);
-            if (prepared && generation == generation_)
-                made_.insert_or_assign(prepared->request.line, std::move(*prepared));
+            if (generation == generation_) {
+                if (prepared)
+                    made_.insert_or_assign(prepared->request.line, std::move(*prepared));
+                else
+                    failed_.insert(*making_);
+            }
             making_.reset();
+            onMade = onMade_;
         }
         changed_.notify_all();
+        if (onMade)
+            onMade();
     }
 }
 

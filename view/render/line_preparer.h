@@ -14,11 +14,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,19 @@ public:
     // The line as made, if it was; waits while the thread is making it; else
     // takes it off the queue and gives nothing, for the caller to make it.
     std::optional<Prepared> take(std::size_t line);
+    // Where a line stands, for a view that shows a line before it is made
+    // rather than wait for it.
+    enum class Progress {
+        Made,     // handed over by takeIfMade
+        Coming,   // waiting or being made
+        NotAsked, // not among the lines asked for
+        Failed,   // the thread could not make it: the caller makes it
+    };
+    // The line if it is made, without waiting and without taking it off the queue.
+    std::optional<Prepared> takeIfMade(std::size_t line, Progress& progress);
+    // Called on the thread each time it has made a line (not under its lock).
+    void setOnMade(std::function<void()> onMade);
+
     // Waits until every line asked for is made (for tests that compare lines
     // made ahead with lines made at once, whatever the machine's load).
     void waitUntilIdle();
@@ -77,6 +92,8 @@ private:
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;
     std::unordered_map<std::size_t, Prepared> made_;
+    std::unordered_set<std::size_t> failed_;
+    std::function<void()> onMade_;
     std::jthread thread_; // last: started when everything above exists
 };
 

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
 #include "view/accessible/accessible_text_view.h"
+#include "view/fonts/font_faces.h"
 #include "view/layout/line_layouter.h"
 #include "view/render/secondary_text.h"
 #include "view/widget/cached_scroll_bar.h"
@@ -38,8 +39,8 @@ int pointsOf(const QFont& font)
 
 FontListView::FontListView(QWidget* parent)
     : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()), renderer_(*fonts_)
-    , preparer_(std::make_unique<LinePreparer>())
 {
+    setPreparingAhead(true);
     // Repainted on every scroll step: a bar that keeps its groove drawn.
     setVerticalScrollBar(new CachedScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,13 +60,28 @@ FontListView::~FontListView() = default;
 
 void FontListView::setPreparingAhead(bool on)
 {
-    if (on != preparingAhead())
-        preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
+    if (on == preparingAhead())
+        return;
+    unfinished_.clear();
+    preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
+    if (preparer_)
+        // On the thread: the view repaints, on its own thread, when a line it
+        // shows unfinished may be ready.
+        preparer_->setOnMade([this] {
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    if (!unfinished_.empty())
+                        viewport()->update();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
     fontFiles_ = std::move(files);
+    declaredMetrics_.clear();
+    widestEms_.clear();
     invalidateLayouts();
 }
 
@@ -85,6 +101,7 @@ void FontListView::clear()
     ++generation_;
     lines_.clear();
     annotations_.clear();
+    widestEms_.clear();
     lines_.shrink_to_fit();
     faceNames_.clear();
     faceIds_.clear();
@@ -216,11 +233,11 @@ std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
 }
 
-void FontListView::setLineHeight(std::size_t index, std::int64_t height)
+void FontListView::setLineHeight(std::size_t index, std::int64_t height, bool measured)
 {
     StoredLine& line = lines_[index];
     const std::int64_t delta = height - line.height;
-    line.laidOut = true;
+    line.laidOut = measured;
     if (delta == 0)
         return;
     line.height = height;
@@ -246,6 +263,7 @@ void FontListView::invalidateLayouts()
     if (preparer_)
         preparer_->reset();
     layouts_.reset(-1);
+    unfinished_.clear();
     rangeDirty_ = true;
     viewport()->update();
 }
@@ -268,15 +286,15 @@ void FontListView::resetHeights()
 // The line as the layout room is asked for it: a sample in its own font
 // alone, made ready ahead when it was; the view's own face (names, and faces it
 // does not know) in the interface font's fallback chain.
-std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width)
+std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width,
+                                                    std::optional<LinePreparer::Prepared> prepared)
 {
     const StoredLine& line = lines_[index];
     const std::string& face = faceNames_[line.face];
     LineToLayOut request{line.text(), {}, pixelsFor(line.points), std::nullopt, [this, &line] { return qtFont(line.points); }};
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
         request.fonts = {file->second};
-        std::optional<LinePreparer::Prepared> prepared;
-        if (preparer_)
+        if (!prepared && preparer_)
             prepared = preparer_->take(index);
         const auto madeForThis = [&](const LinePreparer::Request& r) {
             return r.text == line.text() && r.pixelSize == request.pixelSize && r.font.path == file->second.path
@@ -295,22 +313,130 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
     return layOutLine(fonts_->faces(), std::move(request), width);
 }
 
-const LineLayout& FontListView::layoutOf(std::size_t line)
+// A new width lays every line out anew, from estimates.
+void FontListView::widthChanged()
 {
     const int width = viewport()->width();
     if (width != layouts_.width()) {
         layouts_.reset(width);
+        unfinished_.clear();
         resetHeights();
     }
-    if (const LineLayout* cached = layouts_.find(line))
-        return *cached;
-    const LineLayout& made = layouts_.add(line, makeLayout(line, std::max(1, width)));
+}
+
+const LineLayout& FontListView::addLayout(std::size_t line, std::unique_ptr<LineLayout> layout)
+{
+    if (const auto shown = unfinished_.find(line); shown != unfinished_.end()) {
+        worstFinishMs_ = std::max(worstFinishMs_,
+                                  std::chrono::duration<double, std::milli>(Clock::now() - shown->second).count());
+        if (layout->height != lines_[line].height)
+            ++linesResizedWhenFinished_;
+        unfinished_.erase(shown);
+    }
+    if (layout->shaped.loaded && !lines_[line].text().empty() && layout->pixelSize > 0) {
+        double advance = 0;
+        for (const PlacedGlyph& glyph : layout->shaped.glyphs)
+            advance += glyph.advance;
+        double& widest = widestEms_[lines_[line].text()];
+        widest = std::max(widest, advance / layout->pixelSize);
+    }
+    const LineLayout& made = layouts_.add(line, std::move(layout));
     setLineHeight(line, made.height);
     return made;
 }
 
+const LineLayout& FontListView::layoutOf(std::size_t line)
+{
+    widthChanged();
+    if (const LineLayout* cached = layouts_.find(line))
+        return *cached;
+    return addLayout(line, makeLayout(line, std::max(1, viewport()->width())));
+}
+
+const LineLayout* FontListView::layoutInFrame(std::size_t line)
+{
+    widthChanged();
+    if (const LineLayout* cached = layouts_.find(line))
+        return cached;
+    if (!mayShowUnfinished(line))
+        return &layoutOf(line);
+    LinePreparer::Progress progress{};
+    if (auto prepared = preparer_->takeIfMade(line, progress))
+        return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
+    // Made here while the frame has time, and the face is open already: a face
+    // to open (tens of milliseconds for a large collection on a cold cache)
+    // is left to the other thread.
+    const bool faceOpen = fonts_->faces().isOpen(fontFiles_.find(faceNames_[lines_[line].face])->second);
+    if (progress == LinePreparer::Progress::Failed || (faceOpen && !frameTimeSpent()) || !reserveHeight(line))
+        return &layoutOf(line);
+    return nullptr;
+}
+
+bool FontListView::reserveHeight(std::size_t line)
+{
+    const StoredLine& stored = lines_[line];
+    if (!stored.text().empty()) {
+        const double pixels = pixelsFor(stored.points);
+        const auto widest = widestEms_.find(stored.text());
+        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > viewport()->width())
+            return false;
+    }
+    if (stored.laidOut)
+        return true; // measured before (a line made once keeps its height)
+    const FontFile& file = fontFiles_.find(faceNames_[stored.face])->second;
+    auto [declared, added] = declaredMetrics_.try_emplace(FontFaces::keyOf(file));
+    if (added)
+        declared->second = platform::FontFileReader::declaredLineMetrics(file);
+    if (!declared->second)
+        return false;
+    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points)), false);
+    return true;
+}
+
+std::int64_t FontListView::heightOf(std::size_t line)
+{
+    const LineLayout* layout = layoutInFrame(line);
+    return layout ? layout->height : lines_[line].height;
+}
+
+// Input that scrolls starts a frame: what it and the paint after it make
+// themselves shares the frame's time.
+void FontListView::startInputFrame()
+{
+    frameStart_ = Clock::now();
+    inFrame_ = frameBudget_.count() > 0;
+}
+
+bool FontListView::frameTimeSpent() const
+{
+    return inFrame_ && Clock::now() - frameStart_ > frameBudget_;
+}
+
+// Only sample lines in an installed family's file: the second thread makes
+// those. Names (the interface font) are always drawn at once.
+bool FontListView::mayShowUnfinished(std::size_t line) const
+{
+    return inFrame_ && preparer_ && fontFiles_.contains(faceNames_[lines_[line].face]);
+}
+
+// Lines that left the screen unfinished count as finished when they left: the
+// time they were shown unfinished is what a person saw.
+void FontListView::finishedLines(std::size_t firstShown, std::size_t endShown)
+{
+    const auto now = Clock::now();
+    std::erase_if(unfinished_, [&](const auto& entry) {
+        if (entry.first >= firstShown && entry.first < endShown)
+            return false;
+        worstFinishMs_ = std::max(worstFinishMs_, std::chrono::duration<double, std::milli>(now - entry.second).count());
+        return true;
+    });
+}
+
 void FontListView::paintEvent(QPaintEvent*)
 {
+    // A paint that finishes lines shown unfinished has a frame's time of its own.
+    if (!unfinished_.empty() && !inFrame_)
+        startInputFrame();
     QPainter painter(viewport());
     const LineColours colours = lineColours();
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
@@ -320,19 +446,28 @@ void FontListView::paintEvent(QPaintEvent*)
     const int viewWidth = visible.width();
 
     // The top line may have come out shorter than estimated, past the offset.
-    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= layoutOf(topLine_).height)
+    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= heightOf(topLine_))
         scrollByPixels(0);
     std::int64_t y = -topOffset_;
     std::size_t i = topLine_;
+    std::vector<std::size_t> unfinished;
     for (; i < lines_.size() && y < viewHeight; ++i) {
-        const LineLayout& layout = layoutOf(i);
+        const LineLayout* layout = layoutInFrame(i);
+        const std::int64_t height = layout ? layout->height : lines_[i].height;
         // The background a line at a time, just before the line is drawn.
-        LineRenderer::fillBackground(painter, background, visible, y, y + layout.height, ratio);
-        renderer_.paint(painter, layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible);
-        if (const auto note = annotations_.find(i); note != annotations_.end())
-            LineRenderer::paintNote(painter, layout, y, qtFont(lines_[i].points), noteColour(), note->second);
-        y += layout.height;
+        LineRenderer::fillBackground(painter, background, visible, y, y + height, ratio);
+        if (layout) {
+            renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible);
+            if (const auto note = annotations_.find(i); note != annotations_.end())
+                LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points), noteColour(), note->second);
+        } else {
+            if (unfinished_.try_emplace(i, Clock::now()).second)
+                ++linesShownUnfinished_;
+            unfinished.push_back(i);
+        }
+        y += height;
     }
+    finishedLines(topLine_, i);
     LineRenderer::fillBackground(painter, background, visible, y, viewHeight, ratio);
     if (lines_.empty() && !emptyNote_.isEmpty()) {
         painter.setPen(noteColour());
@@ -343,7 +478,8 @@ void FontListView::paintEvent(QPaintEvent*)
     }
     if (hasFocus() && !lines_.empty())
         drawFocusMark(painter);
-    prepareAhead(topLine_, i);
+    prepareAhead(unfinished, topLine_, i);
+    inFrame_ = false;
     if (rangeDirty_) {
         // Heights measured while painting: the bar follows, and is repainted
         // after this paint rather than inside it.
@@ -352,10 +488,10 @@ void FontListView::paintEvent(QPaintEvent*)
     }
 }
 
-// The sample lines of about two screens past [firstLine, lastLine), the lines on
-// screen, in the direction of the last scroll, for the second thread to make
-// ready: they are the next to come into view.
-void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
+// The lines shown unfinished first, then the sample lines of about two screens
+// past [firstLine, lastLine), the lines on screen, in the direction of the last
+// scroll, for the second thread to make ready: they are the next to come into view.
+void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine)
 {
     if (!preparer_ || lines_.empty())
         return;
@@ -365,6 +501,16 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
     const QRgb colour = palette().color(QPalette::Text).rgba();
     const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
     std::vector<LinePreparer::Request> requests;
+    const auto request = [&](std::size_t line) {
+        const StoredLine& stored = lines_[line];
+        if (layouts_.contains(line))
+            return;
+        const auto file = fontFiles_.find(faceNames_[stored.face]);
+        if (file != fontFiles_.end())
+            requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
+    };
+    for (const std::size_t line : unfinished)
+        request(line);
     std::int64_t height = 0;
     for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
         std::size_t line = 0;
@@ -377,14 +523,8 @@ void FontListView::prepareAhead(std::size_t firstLine, std::size_t lastLine)
             if (line >= lines_.size())
                 break;
         }
-        const StoredLine& stored = lines_[line];
-        height += stored.height;
-        if (layouts_.contains(line))
-            continue;
-        const auto file = fontFiles_.find(faceNames_[stored.face]);
-        if (file == fontFiles_.end())
-            continue;
-        requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
+        height += lines_[line].height;
+        request(line);
     }
     preparer_->prepare(std::move(requests));
 }
@@ -435,14 +575,14 @@ void FontListView::drawFocusMark(QPainter& painter)
             top -= lines_[i].height;
     } else {
         for (std::size_t i = topLine_; i < first; ++i) {
-            top += layoutOf(i).height;
+            top += heightOf(i);
             if (top >= viewport()->height())
                 return;
         }
     }
     std::int64_t bottom = top;
     for (std::size_t i = first; i < std::max(end, first + 1); ++i)
-        bottom += i >= topLine_ ? layoutOf(i).height : lines_[i].height;
+        bottom += i >= topLine_ ? heightOf(i) : lines_[i].height;
     if (bottom <= 0)
         return;
     QStyleOptionFocusRect option;

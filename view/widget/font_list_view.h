@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -140,6 +141,21 @@ public:
     // How many lines the second thread has made ready that the view then showed.
     std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
+    // How long the view may spend making lines itself in one frame of scrolling
+    // (from an input event to its paint, and the paints that finish what it left).
+    // Past it, a sample line the second thread has not made yet is shown
+    // unfinished: the space it is given, empty, while the thread makes it, and
+    // the view repaints when it is made. Zero (the default) makes every line
+    // before it is shown.
+    void setFrameBudget(std::chrono::microseconds budget) { frameBudget_ = budget; }
+    // Sample lines shown unfinished so far; the longest one stayed unfinished
+    // on screen, in milliseconds; and how many came out of another height than
+    // the space they were shown in.
+    std::size_t linesShownUnfinished() const { return linesShownUnfinished_; }
+    double worstFinishMs() const { return worstFinishMs_; }
+    std::size_t linesResizedWhenFinished() const { return linesResizedWhenFinished_; }
+    bool hasUnfinishedLines() const { return !unfinished_.empty(); }
+
     // AccessibleTextSource: positions in the widget's own coordinates.
     std::uint64_t textGeneration() const override { return generation_; }
     TextPosition selectionAnchor() const override { return anchor_; }
@@ -187,11 +203,29 @@ private:
 
     std::uint32_t faceId(const std::string& face);
     const LineLayout& layoutOf(std::size_t line);
-    std::unique_ptr<LineLayout> makeLayout(std::size_t line, int width);
+    // The line's layout, made now unless the frame's time for making lines is
+    // spent and the second thread can make it instead: then null, unless the
+    // thread has made it.
+    const LineLayout* layoutInFrame(std::size_t line);
+    // The line's height as the layout gives it, or the space it holds until it is made.
+    std::int64_t heightOf(std::size_t line);
+    void startInputFrame();
+    bool frameTimeSpent() const;
+    bool mayShowUnfinished(std::size_t line) const;
+    void finishedLines(std::size_t firstShown, std::size_t endShown);
+    void widthChanged();
+    const LineLayout& addLayout(std::size_t line, std::unique_ptr<LineLayout> layout);
+    std::unique_ptr<LineLayout> makeLayout(std::size_t line, int width,
+                                           std::optional<LinePreparer::Prepared> prepared = std::nullopt);
     QFont qtFont(int points) const;
     double pixelsFor(int points) const;
     std::int64_t estimatedHeight(const StoredLine& line) const;
-    void setLineHeight(std::size_t line, std::int64_t height);
+    void setLineHeight(std::size_t line, std::int64_t height, bool measured = true);
+    // A line about to be shown before it is made gets the height its face's
+    // headers give it, the height it will have (one row, glyphs within them);
+    // false where that height cannot be known (the line may wrap, or the face
+    // has no such headers), and the line is to be made now.
+    bool reserveHeight(std::size_t line);
     void invalidateLayouts();
     void resetHeights();
     void syncScrollBar();
@@ -201,7 +235,7 @@ private:
     void ensureEntryVisible(std::size_t firstLine);
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
-    void prepareAhead(std::size_t firstLine, std::size_t lastLine);
+    void prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine);
     LineColours lineColours() const;
     LineSelection selectionOn(std::size_t line) const;
     Position hitTest(const QPoint& point);
@@ -217,8 +251,22 @@ private:
     LineRenderer renderer_;
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
+    using Clock = std::chrono::steady_clock;
+    std::chrono::microseconds frameBudget_{0};
+    Clock::time_point frameStart_;
+    bool inFrame_ = false; // an input event started a frame that is not painted yet
+    // Lines shown unfinished and on screen, with when they were first shown.
+    std::unordered_map<std::size_t, Clock::time_point> unfinished_;
+    std::size_t linesShownUnfinished_ = 0;
+    double worstFinishMs_ = 0;
+    std::size_t linesResizedWhenFinished_ = 0;
     bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
     std::unordered_map<std::string, FontFile> fontFiles_;
+    std::unordered_map<std::string, std::optional<platform::DeclaredLineMetrics>> declaredMetrics_; // by face
+    // The widest each text has come out so far, in ems of its size: a line
+    // shown before it is made is given one row only where its text has always
+    // fitted in one with room to spare.
+    std::unordered_map<std::string, double> widestEms_;
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::vector<StoredLine> lines_;

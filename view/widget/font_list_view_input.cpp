@@ -240,8 +240,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
             const std::size_t current = cursor_.line;
             moveCursor({down ? current + step : (current > step ? current - step : 0), 0}, true);
         } else if (byLine) {
+            startInputFrame();
             scrollByPixels(down ? lineStep() : -lineStep());
         } else {
+            startInputFrame();
             scrollByPage(down);
         }
         return;
@@ -254,6 +256,7 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         } else if (extend && count > 0) {
             moveCursor(end ? Position{count - 1, endOf(count - 1)} : Position{}, true);
         } else if (end) {
+            startInputFrame();
             scrollToPixel(totalHeight_);
         } else {
             topLine_ = 0;

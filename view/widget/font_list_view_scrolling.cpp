@@ -55,9 +55,9 @@ void FontListView::keepBottomFilled()
     if (lines_.empty())
         return;
     const std::int64_t viewHeight = viewport()->height();
-    std::int64_t below = layoutOf(topLine_).height - topOffset_;
+    std::int64_t below = heightOf(topLine_) - topOffset_;
     for (std::size_t i = topLine_ + 1; i < lines_.size() && below < viewHeight; ++i)
-        below += layoutOf(i).height;
+        below += heightOf(i);
     if (below < viewHeight)
         scrollByPixels(below - viewHeight);
 }
@@ -72,13 +72,13 @@ void FontListView::scrollByPixels(std::int64_t pixels)
     while (topOffset_ < 0 && topLine_ > 0) {
         // Laid out while still above the top, so its measured height corrects
         // the height above before it moves into view.
-        const std::int64_t height = layoutOf(topLine_ - 1).height;
+        const std::int64_t height = heightOf(topLine_ - 1);
         --topLine_;
         aboveTop_ -= height;
         topOffset_ += height;
     }
     topOffset_ = std::max<std::int64_t>(0, topOffset_);
-    while (topLine_ + 1 < lines_.size() && topOffset_ >= layoutOf(topLine_).height) {
+    while (topLine_ + 1 < lines_.size() && topOffset_ >= heightOf(topLine_)) {
         topOffset_ -= lines_[topLine_].height;
         aboveTop_ += lines_[topLine_].height;
         ++topLine_;
@@ -112,7 +112,7 @@ void FontListView::scrollToPixel(std::int64_t pixel)
     topLine_ = line;
     aboveTop_ = position;
     topOffset_ = std::max<std::int64_t>(0, pixel - position);
-    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, layoutOf(topLine_).height - 1));
+    topOffset_ = std::min(topOffset_, std::max<std::int64_t>(0, heightOf(topLine_) - 1));
     keepBottomFilled();
     syncScrollBar();
     viewport()->update();
@@ -138,8 +138,10 @@ void FontListView::resizeEvent(QResizeEvent* event)
 void FontListView::scrollContentsBy(int, int)
 {
     // The scroll bar moved by the user (its own moves are made while syncing).
-    if (!syncingBar_)
+    if (!syncingBar_) {
+        startInputFrame();
         scrollToPixel(static_cast<std::int64_t>(verticalScrollBar()->value()) * scrollUnit_);
+    }
     viewport()->update();
 }
 
@@ -159,6 +161,7 @@ void FontListView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
+    startInputFrame();
     scrollByPixels(pixels);
     event->accept();
 }
@@ -198,9 +201,11 @@ void FontListView::scrollByPage(bool down)
     scrollByPixels(down ? page : -page);
     if (topOffset_ == 0 || scrollPixels() + viewport()->height() >= totalHeight_)
         return;
-    // Where the rows of the line cut at the top start.
-    const LineLayout& layout = layoutOf(topLine_);
-    const std::vector<std::int64_t> rowTops = layout.rowTops();
+    // Where the rows of the line cut at the top start (a line shown before it
+    // is made is given one row).
+    const LineLayout* made = layoutInFrame(topLine_);
+    const std::int64_t lineHeight = made ? made->height : lines_[topLine_].height;
+    const std::vector<std::int64_t> rowTops = made ? made->rowTops() : std::vector<std::int64_t>{0};
     if (down) {
         // Back to the top of the cut row, which the last page showed the start of.
         const auto it = std::upper_bound(rowTops.begin(), rowTops.end(), topOffset_);
@@ -210,8 +215,8 @@ void FontListView::scrollByPage(bool down)
     } else {
         // On to the next row's top: the cut row comes with the next page up.
         const auto it = std::lower_bound(rowTops.begin(), rowTops.end(), topOffset_);
-        const std::int64_t rowTop = it == rowTops.end() ? layout.height : *it;
-        const auto target = rowTop >= layout.height ? std::pair{topLine_ + 1, std::int64_t{0}} : std::pair{topLine_, rowTop};
+        const std::int64_t rowTop = it == rowTops.end() ? lineHeight : *it;
+        const auto target = rowTop >= lineHeight ? std::pair{topLine_ + 1, std::int64_t{0}} : std::pair{topLine_, rowTop};
         if (target < before)
             scrollByPixels(rowTop - topOffset_);
     }
