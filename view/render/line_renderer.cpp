@@ -114,7 +114,8 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                             continue;
                         }
                         if (outline->kind == GlyphOutline::Kind::Outline) {
-                            const QPointF at(x, baseline - glyph.y);
+                            // On the device pixel grid, as the glyph images are.
+                            const QPointF at(std::round(x * ratio) / ratio, std::round((baseline - glyph.y) * ratio) / ratio);
                             if (!outline->path.isEmpty()
                                 && outline->path.controlPointRect().translated(at).intersects(QRectF(visible))) {
                                 painter.translate(at);
