@@ -15,7 +15,7 @@ namespace {
 
 std::size_t pointsOf(const GlyphOutline& outline)
 {
-    return static_cast<std::size_t>(outline.path.elementCount()) + 8;
+    return static_cast<std::size_t>(outline.path.elementCount()) + 16;
 }
 
 // FreeType's outline, y up in 26.6 units, as a path y down in pixels.

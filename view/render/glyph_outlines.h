@@ -43,8 +43,10 @@ public:
 
     std::size_t cachedPoints() const { return points_; }
 
-    // The points kept: a CJK glyph has a few hundred.
-    static constexpr std::size_t MaxPoints = 2u << 20;
+    // The points kept, with a few for each outline's own cost: a CJK glyph has
+    // a few hundred. A list draws each font's glyphs for one line, so only the
+    // glyphs of the last few lines are worth keeping.
+    static constexpr std::size_t MaxPoints = 64u << 10;
 
 private:
     struct Key {
