@@ -1,11 +1,12 @@
 // The list written as a PDF through the window's own command, on the offscreen
 // platform, timed from the save dialog's acceptance to the completion message;
 // prints one JSON line: the time, the file's size and pages, the peak memory.
-//   glyphane_print_bench SAMPLE
+//   glyphane_print_bench SAMPLE [KEEP]   KEEP: where to keep the PDF written
 #include "forms/mainUnit/mainUnit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -73,5 +74,7 @@ int main(int argc, char** argv)
                 std::chrono::duration<double, std::milli>(done - accepted).count(),
                 static_cast<long long>(QFileInfo(target).size()), pages.hasMatch() ? pages.captured(1).toInt() : -1,
                 window.listedEntries().size(), usage.ru_maxrss, message.toUtf8().constData());
+    if (argc > 2)
+        QFile::copy(target, QString::fromLocal8Bit(argv[2]));
     return QFileInfo::exists(target) ? 0 : 1;
 }

@@ -190,10 +190,12 @@ void ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size
             const auto layout = layOut(i, frame.bodyWidth);
             if (top + layout->height > y) {
                 const PrintedLine& line = list_.lines[i];
-                if (list_.files.contains(line.face))
-                    renderer_.paint(painter, *layout, line.text, top, colours, ratio, LineSelection{}, visible);
-                else
+                // Names stay text, so that the file can be searched for them;
+                // samples are drawn, in the interface font's chain too ("Default").
+                if (i % LinesPerEntry == 0 && !list_.files.contains(line.face))
                     LineRenderer::paintAsText(painter, *layout, line.text, top, interfaceFont(pixelsOf(line)), Ink);
+                else
+                    renderer_.paint(painter, *layout, line.text, top, colours, ratio, LineSelection{}, visible);
                 if (!line.note.empty())
                     LineRenderer::paintNote(painter, *layout, top, interfaceFont(pixelsOf(line)), SecondaryInk,
                                             platform::toQString(line.note));
