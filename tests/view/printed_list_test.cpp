@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -209,6 +210,53 @@ TEST_F(PrintedAgainstView, PdfDrawsTheViewsGlyphsMarksAndColourGlyphs)
     ASSERT_GT(viewRed, 100);
     EXPECT_NEAR(redPixels(same, colourTop, colourBottom), viewRed, viewRed / 10);
     EXPECT_EQ(redPixels(other, colourTop, colourBottom), 0);
+}
+
+} // namespace
+
+namespace {
+
+using view::EntryExtent;
+using view::PageSlice;
+
+std::vector<std::vector<std::tuple<std::size_t, std::int64_t, std::int64_t, bool>>> pagesOf(
+    const std::vector<EntryExtent>& entries, std::int64_t body)
+{
+    std::vector<std::vector<std::tuple<std::size_t, std::int64_t, std::int64_t, bool>>> pages;
+    for (const auto& page : view::paginate(entries, body)) {
+        pages.emplace_back();
+        for (const PageSlice& s : page)
+            pages.back().emplace_back(s.entry, s.from, s.to, s.cut);
+    }
+    return pages;
+}
+
+// Entries follow one another and go whole to the next page when they do not
+// fit; only an entry taller than a page is cut, between its rows, on pages of
+// its own. The empty line that closes an entry need not fit.
+TEST(Pagination, EntriesStayWholeUnlessTallerThanAPage)
+{
+    using Pages = decltype(pagesOf({}, 1));
+    EXPECT_EQ(pagesOf({}, 100), Pages(1)) << "no entry: one empty page";
+    // 40 high, 30 of it ink: two fit, the third starts a page.
+    const EntryExtent small{40, 30, {}};
+    EXPECT_EQ(pagesOf({small, small, small}, 100),
+              (Pages{{{0, 0, 40, false}, {1, 0, 40, false}}, {{2, 0, 40, false}}}));
+    // The third entry's ink (30) fits after 80, its closing line does not.
+    EXPECT_EQ(pagesOf({small, small, small}, 110),
+              (Pages{{{0, 0, 40, false}, {1, 0, 40, false}, {2, 0, 30, false}}}));
+    // 250 high with rows every 30: cut at the last row top within each page.
+    EntryExtent tall{250, 240, {}};
+    for (std::int64_t row = 0; row < 240; row += 30)
+        tall.cuts.push_back(row);
+    EXPECT_EQ(pagesOf({small, tall, small}, 100),
+              (Pages{{{0, 0, 40, false}},
+                     {{1, 0, 90, true}},
+                     {{1, 90, 180, true}},
+                     {{1, 180, 250, true}, {2, 0, 30, false}}}));
+    // A row taller than a page is cut at the page's end.
+    EXPECT_EQ(pagesOf({EntryExtent{250, 250, {0}}}, 100),
+              (Pages{{{0, 0, 100, true}}, {{0, 100, 200, true}}, {{0, 200, 250, true}}}));
 }
 
 } // namespace
