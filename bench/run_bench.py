@@ -42,6 +42,8 @@ max:
                                     first screen read, and both filters used;
                                     taken before the marks pass is timed, which
                                     needs a font finder of the bench's own
+  pdf           the whole list written as a PDF through the window's command
+                (print_bench.cpp), once per set: time, size, pages, peak memory
   held input    in a 1920x1080 window at pixel ratio 1 and 2, in real time, each
                 event through the window's event path: the wheel (3 lines a
                 notch, 20 notches a second), Down and Page Down held
@@ -200,7 +202,10 @@ def measure(build, name, runs):
             unfinished["lines_shown_unfinished"].append(sum(seen["lines_shown_unfinished"]))
         if seen["worst_finish_ms"]:
             unfinished["worst_finish_ms"].append(max(seen["worst_finish_ms"]))
+    # Once: writing the PDF takes seconds, and its figures vary little.
+    pdf = json_of([os.path.join(program_dir, "glyphane_print_bench"), SAMPLE], env)
     result = {k: summary(v) for k, v in samples.items()}
+    result["pdf"] = pdf
     for k, v in unfinished.items():
         if v:  # only once the view reports it
             result[k] = summary(v)
@@ -224,6 +229,33 @@ def fmt(s, unit="ms"):
     if s is None:
         return "–"  # not measured in that set's run
     return "%.1f (%.1f–%.1f)" % (s["median"], s["min"], s["max"])
+
+
+def pdf_table(results):
+    """The whole list written as a PDF, one run a set."""
+    measured = [r for r in results if "pdf" in r]
+    if not measured:
+        return []
+    lines = ["", "The whole list written as a PDF through the window's command (one run):", "",
+             "| set | entries | time (ms) | size (MB) | pages | peak RSS (MB) |", "|---|---|---|---|---|---|"]
+    for r in measured:
+        p = r["pdf"]
+        lines.append("| %s | %d | %.0f | %.1f | %d | %.1f |" % (
+            r["set"], p["entries"], p["pdf_ms"], p["pdf_bytes"] / 1e6, p["pages"], p["rss_kb"] / 1024))
+    return lines
+
+
+def pdf_targets(by_set):
+    targets = []
+    if "pdf" in by_set.get("1000", {}):
+        p = by_set["1000"]["pdf"]
+        targets.append(("PDF of 1,000 ≤ 5 s", "%.1f s" % (p["pdf_ms"] / 1000), p["pdf_ms"] <= 5000))
+        targets.append(("PDF of 1,000 ≤ 20 MB", "%.1f MB" % (p["pdf_bytes"] / 1e6), p["pdf_bytes"] <= 20e6))
+    if "pdf" in by_set.get("10000", {}):
+        p = by_set["10000"]["pdf"]
+        targets.append(("peak RSS writing the PDF of 10,000 ≤ 150 MB", "%.1f MB" % (p["rss_kb"] / 1024),
+                        p["rss_kb"] / 1024 <= 150))
+    return targets
 
 
 def write_markdown(results, path, runs):
@@ -286,8 +318,9 @@ def write_markdown(results, path, runs):
         if with_unfinished:
             cells += [fmt(r[k]) if k in r else "–" for k in ("lines_shown_unfinished", "worst_finish_ms")]
         lines.append("| " + " | ".join(cells) + " |")
+    lines += pdf_table(results)
     by_set = {r["set"]: r for r in results}
-    targets = []
+    targets = pdf_targets(by_set)
     if "3000" in by_set:
         r = by_set["3000"]
         q = r["ratios"]

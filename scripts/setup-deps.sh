@@ -31,6 +31,8 @@ test_packages=(
   librsvg2-bin
   # benchmarks: the plot
   gnuplot-nox
+  # the printed list's PDF read back: its text, fonts and pages as pictures
+  poppler-utils
 )
 
 # The "desktop" font set of the benchmarks (bench/desktop_fonts.py lists these

@@ -71,11 +71,13 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->InKatakanaMnu, &QAction::triggered, this, &TmainFrm::InKatakanaMnuClick);
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
     connectFindingCommands();
+    connectPrintingCommands();
 
     ui->MainEdit->setInterfaceFont(interfaceFont);
     // Scrolling keeps to the screen's pace: lines the second thread has not
     // made in time are shown unfinished for a moment rather than hold a frame.
     ui->MainEdit->setFrameBudget(std::chrono::milliseconds(6));
+    interfaceFont_ = interfaceFont;
     FormCreate(reading.get());
 }
 
@@ -98,8 +100,9 @@ void TmainFrm::FormCreate(std::vector<glyphane::platform::FontFamily> families)
     namespace platform = glyphane::platform;
     FontLst = glyphane::buildCatalogue(platform::screenFontNames(families),
                                        platform::caseInsensitiveSortKey());
-    // The view draws each sample from its family's own file.
-    ui->MainEdit->setFontFiles(platform::fontFilesByName(families));
+    // The view draws each sample from its family's own file, and so does printing.
+    fontFiles_ = platform::fontFilesByName(families);
+    ui->MainEdit->setFontFiles(fontFiles_);
     finder_ = std::make_unique<platform::FontFinder>(std::move(families));
 }
 
@@ -174,14 +177,17 @@ void TmainFrm::SmplEbxKeyDown(int key, Qt::KeyboardModifiers /*shift*/)
 
 void TmainFrm::NewMnuClick()
 {
-    runGuarded(this, [this] {
-        if (ui->SmplEbx->text().isEmpty()) {
-            ui->SmplEbx->setText(toQString(glyphane::DefSmplStr));
-            ui->SmplEbx->repaint();
-        }
-        SmplStr = toStdString(ui->SmplEbx->text());
-        listWith(SmplStr);
-    });
+    runGuarded(this, [this] { makeList(); });
+}
+
+void TmainFrm::makeList()
+{
+    if (ui->SmplEbx->text().isEmpty()) {
+        ui->SmplEbx->setText(toQString(glyphane::DefSmplStr));
+        ui->SmplEbx->repaint();
+    }
+    SmplStr = toStdString(ui->SmplEbx->text());
+    listWith(SmplStr);
 }
 
 // The list runs without returning to the event loop; the status line paints the
@@ -196,17 +202,23 @@ QFileDialog* TmainFrm::saveDialog()
 {
     if (SaveDlg)
         return SaveDlg;
-    // Qt's own dialog, so that it behaves the same on every desktop. The filter's
-    // description is shown as it is; its patterns are *.html and *.htm.
-    SaveDlg = new QFileDialog(this);
-    SaveDlg->setObjectName("SaveDlg");
-    SaveDlg->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDlg->setFileMode(QFileDialog::AnyFile);
-    SaveDlg->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
-                        | QFileDialog::HideNameFilterDetails);
-    SaveDlg->setDefaultSuffix(QStringLiteral("html"));
-    SaveDlg->setNameFilter(QStringLiteral("HTMLファイル (*.html) (*.html *.htm)"));
+    // The filter's description is shown as it is; its patterns are *.html and *.htm.
+    SaveDlg = newSaveDialog("SaveDlg", QStringLiteral("html"), QStringLiteral("HTMLファイル (*.html) (*.html *.htm)"));
     return SaveDlg;
+}
+
+// Qt's own dialog, so that it behaves the same on every desktop.
+QFileDialog* TmainFrm::newSaveDialog(const char* name, const QString& suffix, const QString& filter)
+{
+    auto* dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
+                       | QFileDialog::HideNameFilterDetails);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setNameFilter(filter);
+    return dialog;
 }
 
 void TmainFrm::SaveAsMnuClick()

@@ -8,13 +8,18 @@
 #include "listing/sample_list.h"
 #include "listing/string_list.h"
 #include "platform/font_families.h"
+#include "platform/font_file.h"
 #include "platform/font_finder.h"
+#include "platform/interface_font.h"
+#include "view/print/list_printer.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ui {
@@ -23,6 +28,9 @@ class TmainFrm;
 
 class QFileDialog;
 class QMenu;
+class QPageLayout;
+class QPagedPaintDevice;
+class QPrinter;
 
 class TmainFrm : public QMainWindow {
     Q_OBJECT
@@ -42,6 +50,11 @@ public:
     void fontOpenMnuClick();
     void InAlphabetMnuClick();
     void InKatakanaMnuClick();
+
+    // Putting the list on paper: the print dialog, its preview, a PDF file.
+    void PrintMnuClick();
+    void PrintPreviewMnuClick();
+    void PdfMnuClick();
 
     // Finding a font: filters, the sample size, and what each entry offers.
     void CoveredOnlyMnuClick();
@@ -74,6 +87,8 @@ protected:
 private:
     void FormCreate(std::vector<glyphane::platform::FontFamily> families);
     QFileDialog* saveDialog();
+    QFileDialog* newSaveDialog(const char* name, const QString& suffix, const QString& filter);
+    void makeList();
     void applyFormFonts(const QString& interfaceFamily);
     void fitBandToBox();
     static constexpr int BandHeight = 28;
@@ -84,6 +99,14 @@ private:
     void showMessage(const std::string& text);
 
     void connectFindingCommands();
+
+    void connectPrintingCommands();
+    void listIfNone();
+    glyphane::view::PrintedList printedList() const;
+    glyphane::view::ListPrinter::Outcome printList(QPagedPaintDevice& device, const QString& label,
+                                                   const std::function<void()>& abandon = {});
+    bool writePdf(const std::string& path, const QPageLayout& page);
+    void printTo(QPrinter& printer);
     void listWith(const std::string& sample);
     void relist();
     glyphane::EntryFilter entryFilter(const std::string& sample);
@@ -100,6 +123,11 @@ private:
     std::string SmplStr;
     QFileDialog* SaveDlg = nullptr; // owned by the form
     QString saveFileName_ = QStringLiteral("SmplList.html");
+    QFileDialog* PdfDlg = nullptr; // owned by the form
+
+    // What printing draws with: each family's font file, and the interface font.
+    std::unordered_map<std::string, glyphane::platform::FontFile> fontFiles_;
+    glyphane::platform::InterfaceFont interfaceFont_;
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;
     std::vector<std::string> listed_; // the entries on show

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "view/render/font_files.h"
+#include "view/render/glyph_outlines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,7 +23,10 @@ char32_t codePointAt(const std::string& text, std::size_t byte)
 
 } // namespace
 
-LineRenderer::LineRenderer(FontFiles& fonts) : fonts_(fonts) {}
+LineRenderer::LineRenderer(FontFiles& fonts, GlyphOutput output)
+    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr)
+{
+}
 
 LineRenderer::~LineRenderer() = default;
 
@@ -99,6 +103,29 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                         drawMark(painter, pen, baseline, markAdvance, layout.pixelSize, glyph.missing, colour, ratio);
                         continue;
                     }
+                    if (outlines_) {
+                        const GlyphOutline* outline
+                            = outlines_->outline(fonts_.faces(), layout.files[glyph.font], glyph.id, layout.pixelSize);
+                        if (!outline)
+                            continue;
+                        if (outline->kind == GlyphOutline::Kind::TooLarge) {
+                            drawMark(painter, pen, baseline, markAdvance, layout.pixelSize,
+                                     codePointAt(lineText, glyph.cluster), colour, ratio);
+                            continue;
+                        }
+                        if (outline->kind == GlyphOutline::Kind::Outline) {
+                            // On the device pixel grid, as the glyph images are.
+                            const QPointF at(std::round(x * ratio) / ratio, std::round((baseline - glyph.y) * ratio) / ratio);
+                            if (!outline->path.isEmpty()
+                                && outline->path.controlPointRect().translated(at).intersects(QRectF(visible))) {
+                                painter.translate(at);
+                                painter.fillPath(outline->path, colour);
+                                painter.translate(-at);
+                            }
+                            continue;
+                        }
+                        // A colour glyph: its image at the output's resolution, below.
+                    }
                     // The glyph's pixels: a rectangle of the line's atlas when the
                     // second thread made the line, else an image of the glyph cache.
                     const QImage* pixels = nullptr;
@@ -142,6 +169,32 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
     if (selection.selected && lineText.empty() && selection.throughEnd)
         painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min<std::int64_t>(layout.height, visible.height()))),
                          colours.highlight);
+}
+
+void LineRenderer::paintAsText(QPainter& painter, const LineLayout& layout, const std::string& lineText,
+                               std::int64_t top, QFont font, const QColor& colour)
+{
+    painter.setPen(colour);
+    if (layout.qt) {
+        layout.qt->draw(&painter, QPointF(0, static_cast<double>(top)));
+        return;
+    }
+    // A font's pixel size is whole: the text is drawn this many times larger on
+    // a painter scaled down as much, so that it keeps the layout's fractional size.
+    constexpr double Finer = 16;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(layout.pixelSize * Finer))));
+    painter.setFont(font);
+    for (const auto& row : layout.rows) {
+        const std::size_t end = std::min(row.bytes.end, lineText.size());
+        if (row.bytes.begin >= end)
+            continue;
+        const QString text = platform::toQString(lineText.substr(row.bytes.begin, end - row.bytes.begin));
+        painter.save();
+        painter.translate(row.left, static_cast<double>(top + row.top + layout.ascent));
+        painter.scale(1 / Finer, 1 / Finer);
+        painter.drawText(QPointF(0, 0), text);
+        painter.restore();
+    }
 }
 
 // After the end of the line's last row, on its baseline; before a right-to-left

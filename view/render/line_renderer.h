@@ -3,7 +3,8 @@
 // a PDF's): the colours, the device pixel ratio, the selected bytes and the
 // area that can show are given by the caller, never read from a widget. Glyphs
 // are drawn on the device pixel grid from the line's own atlas or the glyph
-// cache; characters a font lacks, and glyphs too large to draw, show as the
+// cache, or, for output that is scaled after drawing, as vector outlines;
+// characters a font lacks, and glyphs too large to draw, show as the
 // missing-glyph mark.
 #include "view/layout/line_layout.h"
 #include "view/render/missing_mark.h"
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +25,12 @@ class QPainter;
 namespace glyphane::view {
 
 class FontFiles;
+class GlyphOutlines;
+
+// How a glyph line's glyphs are drawn: as images at the device pixel ratio
+// (a screen), or as outlines, with colour glyphs as images at the ratio (a PDF
+// or a printer, where the ratio is the output's resolution).
+enum class GlyphOutput { Images, Outlines };
 
 struct LineColours {
     QColor text;
@@ -42,13 +50,19 @@ struct LineSelection {
 
 class LineRenderer {
 public:
-    explicit LineRenderer(FontFiles& fonts);
+    explicit LineRenderer(FontFiles& fonts, GlyphOutput output = GlyphOutput::Images);
     ~LineRenderer();
 
     // Paints `layout` of `text` with its top left at (0, `top`) in `ratio`
     // device pixels per logical pixel; what lies outside `visible` is not drawn.
     void paint(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
                const LineColours& colours, double ratio, const LineSelection& selection, const QRect& visible);
+
+    // The line's rows as text in `font` (an interface font), each where the
+    // layout puts it, at the layout's pixel size: for output where text must
+    // stay text, as a PDF that can be searched. The line keeps its height.
+    static void paintAsText(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
+                            QFont font, const QColor& colour);
 
     // A note after the end of the line's last row, on its baseline, in `font`.
     static void paintNote(QPainter& painter, const LineLayout& layout, std::int64_t top, const QFont& font,
@@ -66,6 +80,7 @@ private:
                   const QColor& colour, double ratio);
 
     FontFiles& fonts_;
+    std::unique_ptr<GlyphOutlines> outlines_; // for GlyphOutput::Outlines
     struct MarkKey {
         char32_t codePoint;
         int advance64, size64; // the mark's advance and the line's pixel size, 1/64 pixels

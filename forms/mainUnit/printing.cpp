@@ -1,0 +1,206 @@
+// The main window's commands that put the list on paper: printing through the
+// system's print dialog, its preview, and writing the list as a PDF file. The
+// pages are made by view/print from the list on show, with the filters and
+// the sample size as set; none of this changes the list or the HTML export.
+#include "mainUnit.h"
+
+#include "ui_mainUnit.h"
+
+#include "forms/error_box.h"
+#include "listing/html_document.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "shell/special_folders.h"
+#include "view/print/list_printer.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QProgressDialog>
+#if GLYPHANE_PRINT_DIALOGS
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#endif
+
+using glyphane::runGuarded;
+using glyphane::platform::toQString;
+using glyphane::platform::toStdString;
+using glyphane::view::ListPrinter;
+
+namespace {
+
+// The PDF's resolution: what its colour glyphs and missing-glyph marks are
+// drawn at; outlines and text are independent of it.
+constexpr int PdfDotsPerInch = 300;
+
+const QString WritingPdfText = QStringLiteral("PDFファイルに書き出しています...");
+
+} // namespace
+
+void TmainFrm::connectPrintingCommands()
+{
+#if GLYPHANE_PRINT_DIALOGS
+    connect(ui->PrintMnu, &QAction::triggered, this, &TmainFrm::PrintMnuClick);
+    connect(ui->PrintPreviewMnu, &QAction::triggered, this, &TmainFrm::PrintPreviewMnuClick);
+#else
+    // A Qt without print dialogs: the PDF file is the way to paper.
+    ui->PrintMnu->setVisible(false);
+    ui->PrintPreviewMnu->setVisible(false);
+#endif
+    connect(ui->PdfMnu, &QAction::triggered, this, &TmainFrm::PdfMnuClick);
+}
+
+// Printing with no list on show first makes the list, as リスト出力 does.
+void TmainFrm::listIfNone()
+{
+    if (!listShown_)
+        makeList();
+}
+
+glyphane::view::PrintedList TmainFrm::printedList() const
+{
+    glyphane::view::PrintedList list;
+    auto lines = ui->MainEdit->lines();
+    list.lines.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        list.lines.push_back({std::move(lines[i].text), std::move(lines[i].face), lines[i].pointSize,
+                              ui->MainEdit->lineAnnotation(i)});
+    list.files = fontFiles_;
+    list.interfaceFont = interfaceFont_;
+    list.sample = listedSample_;
+    list.date = QDate::currentDate();
+    list.emptyNote = ui->MainEdit->emptyNote();
+    return list;
+}
+
+// The pages painted on `device` under a progress dialog that can stop them.
+ListPrinter::Outcome TmainFrm::printList(QPagedPaintDevice& device, const QString& label,
+                                         const std::function<void()>& abandon)
+{
+    ListPrinter printer(printedList());
+    QProgressDialog progress(label, QStringLiteral("キャンセル"), 0, 1, this);
+    progress.setObjectName("PrintProgress");
+    progress.setWindowTitle(QApplication::applicationName());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const auto outcome = printer.print(
+        device,
+        [&progress](std::size_t done, std::size_t total) {
+            progress.setMaximum(static_cast<int>(std::max<std::size_t>(1, total)));
+            progress.setValue(static_cast<int>(done));
+            return !progress.wasCanceled();
+        },
+        abandon);
+    return outcome;
+}
+
+// Written through a temporary file: a failure or a stop leaves the earlier
+// file as it was and nothing else behind. False when stopped.
+bool TmainFrm::writePdf(const std::string& path, const QPageLayout& page)
+{
+    glyphane::platform::ReplacingFile file(path, glyphane::platform::ReplacingFile::InPlace::Never);
+    QPdfWriter writer(&file.device());
+    writer.setResolution(PdfDotsPerInch);
+    writer.setPageLayout(page);
+    writer.setCreator(QStringLiteral("Glyphane"));
+    writer.setTitle(toQString(listedSample_));
+    const auto outcome = printList(writer, WritingPdfText);
+    if (outcome == ListPrinter::Outcome::Cancelled)
+        return false;
+    if (outcome == ListPrinter::Outcome::Failed)
+        throw glyphane::Error(glyphane::cannotCreateMessage(path));
+    file.commit();
+    return true;
+}
+
+#if GLYPHANE_PRINT_DIALOGS
+namespace {
+
+const QString PrintingText = QStringLiteral("印刷しています...");
+
+void setUpPage(QPrinter& printer, const std::string& sample)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("Glyphane - ") + toQString(sample));
+}
+
+} // namespace
+
+// A printer chosen in a print dialog: a file is written as the PDF command
+// writes it, so that a stop or a failure keeps the earlier file there too.
+void TmainFrm::printTo(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(toStdString(printer.outputFileName()), printer.pageLayout());
+        return;
+    }
+    if (printList(printer, PrintingText, [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
+        throw glyphane::Error("印刷できませんでした");
+}
+
+void TmainFrm::PrintMnuClick()
+{
+    runGuarded(this, [this] {
+        listIfNone();
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPage(printer, listedSample_);
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName("PrintDlg");
+        dialog.setWindowTitle(QStringLiteral("印刷"));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        printTo(printer);
+    });
+}
+
+void TmainFrm::PrintPreviewMnuClick()
+{
+    runGuarded(this, [this] {
+        listIfNone();
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPage(printer, listedSample_);
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName("PrintPreviewDlg");
+        preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
+        // Painted for the preview, and again for the printer its print button chooses.
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+            runGuarded(this, [this, target] {
+                if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty())
+                    printTo(*target);
+                else if (printList(*target, PrintingText, [target] { target->abort(); })
+                         == ListPrinter::Outcome::Failed)
+                    throw glyphane::Error("印刷できませんでした");
+            });
+        });
+        preview.exec();
+    });
+}
+
+#else
+void TmainFrm::PrintMnuClick() {}
+void TmainFrm::PrintPreviewMnuClick() {}
+void TmainFrm::printTo(QPrinter&) {}
+#endif
+
+void TmainFrm::PdfMnuClick()
+{
+    runGuarded(this, [this] {
+        listIfNone();
+        if (!PdfDlg)
+            PdfDlg = newSaveDialog("PdfDlg", QStringLiteral("pdf"), QStringLiteral("PDFファイル (*.pdf) (*.pdf)"));
+        const std::string desktop = glyphane::GetDesktopDir(winId());
+        if (!desktop.empty())
+            PdfDlg->setDirectory(toQString(desktop));
+        // The HTML export's name, as a PDF.
+        PdfDlg->selectFile(QFileInfo(saveFileName_).completeBaseName() + QStringLiteral(".pdf"));
+        if (PdfDlg->exec() != QDialog::Accepted || PdfDlg->selectedFiles().isEmpty())
+            return;
+        QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        if (writePdf(toStdString(PdfDlg->selectedFiles().first()), page))
+            showMessage(glyphane::ExportDoneText);
+    });
+}

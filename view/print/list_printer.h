@@ -1,0 +1,95 @@
+#pragma once
+// The list as the window shows it, on printed pages: each entry's name line with
+// its note (the coverage mark) and its sample line, laid out and painted by the
+// same layout and renderer as the view, at the sizes the view shows, black on
+// white. Samples are drawn as glyph outlines (colour glyphs as images at the
+// output's resolution), names and notes and the page texts as text, so that a
+// PDF of the list can be searched for a name.
+//
+// Memory stays bounded however long the list: the entries are laid out once to
+// measure them (only their heights are kept), paginated, and then laid out
+// again page by page as each page is painted.
+#include "platform/font_file.h"
+#include "platform/interface_font.h"
+#include "view/fonts/fallback_fonts.h"
+#include "view/layout/line_layout.h"
+#include "view/print/page_layout.h"
+#include "view/render/font_files.h"
+#include "view/render/line_renderer.h"
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace glyphane::view {
+
+struct PrintedLine {
+    std::string text;
+    std::string face; // a family with a font file, else drawn in the interface font
+    int points = 0;
+    std::string note; // drawn after the line, as the view draws its notes
+};
+
+struct PrintedList {
+    // The view's lines, an entry every LinesPerEntry of them: name, sample, empty.
+    std::vector<PrintedLine> lines;
+    std::unordered_map<std::string, platform::FontFile> files; // by face name
+    platform::InterfaceFont interfaceFont;
+    std::string sample; // for the header
+    QDate date;
+    QString emptyNote; // printed where the list would be when it has no entry
+};
+
+class ListPrinter {
+public:
+    // `config` gives the faces' rendering settings; null means the installed fonts'.
+    explicit ListPrinter(PrintedList list, FcConfig* config = nullptr);
+    ~ListPrinter();
+    ListPrinter(const ListPrinter&) = delete;
+    ListPrinter& operator=(const ListPrinter&) = delete;
+
+    // Told the steps done of the total (each entry measured, then each painted);
+    // gives false to stop.
+    using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+    enum class Outcome { Printed, Cancelled, Failed };
+
+    // Sets the device's margins and paints every page on it. On a stop,
+    // `abandon` is called while the device is still being painted (a printer
+    // drops the job there), and the result is Cancelled. Failed when the
+    // device cannot be painted or given a new page.
+    Outcome print(QPagedPaintDevice& device, const Progress& progress, const std::function<void()>& abandon = {});
+
+    // The pages of the last print.
+    std::size_t pageCount() const { return pages_.size(); }
+
+    static constexpr std::size_t LinesPerEntry = 3;
+
+private:
+    std::size_t entryCount() const;
+    std::unique_ptr<LineLayout> layOut(std::size_t line, int width);
+    double pixelsOf(const PrintedLine& line) const;
+    QFont interfaceFont(double pixels) const;
+    bool measure(int width, std::int64_t bodyHeight, const Progress& progress, std::vector<EntryExtent>& extents);
+    void paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio);
+    void paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page);
+
+    PrintedList list_;
+    FontFiles fonts_;
+    LineRenderer renderer_;
+    FallbackFonts fallback_;
+    std::vector<PrintedPage> pages_;
+};
+
+} // namespace glyphane::view
