@@ -117,6 +117,10 @@ int session(const QString& sample)
         start = Clock::now();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
+        // A page counts as shown once every line on it is finished: the view
+        // repaints as the second thread makes the lines it showed unfinished.
+        while (view->hasUnfinishedLines())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double step = msSince(start);
         scrollMs += step;
         worstStepMs = std::max(worstStepMs, step);

@@ -4,10 +4,12 @@
 
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
+#include "view/fonts/font_faces.h"
 #include "view/render/font_files.h"
 #include "platform/text.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QCoreApplication>
 #include <QScrollBar>
 
@@ -43,6 +45,35 @@ TEST(FontFiles, NoOtherFontIsBorrowedForMissingCharacters)
     ASSERT_EQ(japanese.glyphs.size(), 2u);
     EXPECT_NE(japanese.glyphs[0].id, 0u);
     EXPECT_GT(japanese.glyphs[1].x, 0.f);
+}
+
+// Large faces are closed by the memory FreeType holds for them, not only by
+// their count: twenty faces of Noto CJK's collections (megabytes each) never
+// stay open together, and each face opened is whole and usable.
+TEST(FontFiles, OpenFacesStayWithinTheirMemory)
+{
+    std::vector<view::FontFile> large;
+    for (const char* file : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", "NotoSerifCJK-Regular.ttc",
+                             "NotoSerifCJK-Bold.ttc"})
+        for (int index = 0; index < 5; ++index)
+            if (QFile::exists(QString("/usr/share/fonts/opentype/noto/") + file))
+                large.push_back({std::string("/usr/share/fonts/opentype/noto/") + file, index});
+    if (large.size() < 10)
+        GTEST_SKIP() << "needs Debian's fonts-noto-cjk";
+    view::FontFaces faces(nullptr, view::FontFaces::MaxOpenFaces);
+    std::size_t mostBytes = 0;
+    std::size_t mostFaces = 0;
+    for (const view::FontFile& font : large) {
+        view::FontFace* face = faces.open(font);
+        ASSERT_NE(face, nullptr) << font.path << ":" << font.faceIndex;
+        EXPECT_TRUE(faces.covers(font, U'\u6f22'));
+        mostBytes = std::max(mostBytes, faces.freeTypeBytes());
+        mostFaces = std::max(mostFaces, faces.openFaces());
+    }
+    EXPECT_LT(mostFaces, large.size());
+    // Within the bound, give or take the face just opened (a few megabytes).
+    EXPECT_LE(mostBytes, view::FontFaces::MaxFaceBytes + (6u << 20));
+    EXPECT_GT(mostBytes, 0u);
 }
 
 TEST(FontFiles, UnreadableFileIsReportedNotFatal)

@@ -2,19 +2,81 @@
 
 #include "platform/font_config.h"
 
+#include <freetype/ftmodapi.h>
 #include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 
 namespace glyphane::view {
 
+// A FreeType library of its own, whose memory is counted: each block carries
+// its size in front of it.
 struct FontFaces::Library {
     FT_Library ft = nullptr;
-    Library() { FT_Init_FreeType(&ft); }
-    ~Library() { if (ft) FT_Done_FreeType(ft); }
+    FT_MemoryRec_ memory{};
+    std::size_t bytes = 0;
+
+    static constexpr std::size_t Header = alignof(std::max_align_t);
+    static std::size_t& countOf(FT_Memory m) { return static_cast<Library*>(m->user)->bytes; }
+    static void* allocate(FT_Memory m, long size)
+    {
+        auto* block = static_cast<unsigned char*>(std::malloc(Header + static_cast<std::size_t>(size)));
+        if (!block)
+            return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = static_cast<std::size_t>(size);
+        countOf(m) += static_cast<std::size_t>(size);
+        return block + Header;
+    }
+    static void release(FT_Memory m, void* pointer)
+    {
+        if (!pointer)
+            return;
+        auto* block = static_cast<unsigned char*>(pointer) - Header;
+        countOf(m) -= *reinterpret_cast<std::size_t*>(block);
+        std::free(block);
+    }
+    static void* reallocate(FT_Memory m, long, long size, void* pointer)
+    {
+        if (!pointer)
+            return allocate(m, size);
+        auto* block = static_cast<unsigned char*>(pointer) - Header;
+        const std::size_t old = *reinterpret_cast<std::size_t*>(block);
+        auto* moved = static_cast<unsigned char*>(std::realloc(block, Header + static_cast<std::size_t>(size)));
+        if (!moved)
+            return nullptr;
+        *reinterpret_cast<std::size_t*>(moved) = static_cast<std::size_t>(size);
+        countOf(m) += static_cast<std::size_t>(size) - old;
+        return moved + Header;
+    }
+
+    Library()
+    {
+        memory.user = this;
+        memory.alloc = &allocate;
+        memory.free = &release;
+        memory.realloc = &reallocate;
+        if (FT_New_Library(&memory, &ft) == 0)
+            FT_Add_Default_Modules(ft);
+        else
+            ft = nullptr;
+    }
+    ~Library()
+    {
+        if (ft)
+            FT_Done_Library(ft);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
 };
+
+std::size_t FontFaces::freeTypeBytes() const
+{
+    return library_->bytes;
+}
 
 FontFace::~FontFace()
 {
@@ -24,6 +86,7 @@ FontFace::~FontFace()
 
 FontFaces::FontFaces(FcConfig* config, std::size_t openFaces)
     : library_(std::make_unique<Library>()), config_(config), maxOpenFaces_(std::max<std::size_t>(1, openFaces))
+    , maxFaceBytes_(std::min(MaxFaceBytes, maxOpenFaces_ * FaceBytesEach))
 {
 }
 
@@ -94,11 +157,13 @@ FontFace* FontFaces::open(const FontFile& font)
         return nullptr;
     opened->ft = opened->file->face();
     FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
-    if (faces_.size() >= maxOpenFaces_) {
+    faces_.emplace_front(key, std::move(opened));
+    // The least recently used closed while there are too many, or while they
+    // hold too much; the face just opened stays.
+    while (faces_.size() > 1 && (faces_.size() > maxOpenFaces_ || library_->bytes > maxFaceBytes_)) {
         faceIndex_.erase(faces_.back().first);
         faces_.pop_back();
     }
-    faces_.emplace_front(key, std::move(opened));
     faceIndex_[key] = faces_.begin();
     return faces_.front().second.get();
 }

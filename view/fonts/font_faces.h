@@ -1,7 +1,8 @@
 #pragma once
-// Font files opened as FreeType faces, a bounded number at a time: the least
-// recently used face is closed first, so memory stays flat however many fonts
-// are drawn. A file is opened without blocking and read with pread through a
+// Font files opened as FreeType faces, a bounded number at a time and within a
+// bound on the memory FreeType holds for them: the least recently used face is
+// closed first, so memory stays flat however many fonts are drawn (a large CJK
+// collection's face holds megabytes, a Latin face a few hundred kilobytes). A file is opened without blocking and read with pread through a
 // FreeType stream (platform::FontFileReader), never mapped: a FIFO in a font's
 // place is no font, and a file that shrinks or vanishes while it is open gives
 // read errors, not a bus error. HarfBuzz takes its tables through FreeType, so
@@ -77,6 +78,8 @@ public:
     std::vector<std::string> reopenChanged();
 
     std::size_t openFaces() const { return faces_.size(); }
+    // What FreeType holds now for the open faces (and a glyph being loaded).
+    std::size_t freeTypeBytes() const;
     FT_Library library() const;
 
     // A face's name among the open faces: its path and face index.
@@ -85,6 +88,10 @@ public:
     static int size64Of(double pixelSize);
 
     static constexpr std::size_t MaxOpenFaces = 24;
+    // What the open faces may hold: two megabytes a face asked for, at most
+    // MaxFaceBytes; the face in use stays open whatever it holds.
+    static constexpr std::size_t MaxFaceBytes = 12 * 1024 * 1024;
+    static constexpr std::size_t FaceBytesEach = 2 * 1024 * 1024;
 
 private:
     struct Library;
@@ -94,6 +101,7 @@ private:
     FaceList faces_; // most recently used first
     std::unordered_map<std::string, FaceList::iterator> faceIndex_;
     std::size_t maxOpenFaces_;
+    std::size_t maxFaceBytes_;
 };
 
 } // namespace glyphane::view

@@ -434,9 +434,19 @@ void FontListView::finishedLines(std::size_t firstShown, std::size_t endShown)
 
 void FontListView::paintEvent(QPaintEvent*)
 {
-    // A paint that finishes lines shown unfinished has a frame's time of its own.
-    if (!unfinished_.empty() && !inFrame_)
+    // A paint that finishes lines shown unfinished has a frame's time of its
+    // own, in which the view makes some of them itself: from the bottom of the
+    // screen up, while the second thread makes them from the top down.
+    if (!unfinished_.empty() && !inFrame_) {
         startInputFrame();
+        std::vector<std::size_t> shown;
+        for (const auto& entry : unfinished_)
+            shown.push_back(entry.first);
+        std::sort(shown.begin(), shown.end(), std::greater<>());
+        for (const std::size_t line : shown)
+            if (!frameTimeSpent() && line < lines_.size())
+                layoutOf(line);
+    }
     QPainter painter(viewport());
     const LineColours colours = lineColours();
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
