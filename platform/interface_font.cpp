@@ -104,10 +104,15 @@ InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config)
                 break;
         }
         for (const QString& family : families) {
-            // All the family's faces for Qt, and its plainest face for the view.
+            // The family's plainest face, for the view and for Qt, and its bold
+            // face for Qt. Not every weight: fontconfig reads each file given
+            // to Qt whole, every face of a collection (a CJK collection's
+            // faces take milliseconds each), before the window can show.
             InterfaceFont found;
             found.family = family;
             int best = INT32_MAX;
+            int bestBold = INT32_MAX;
+            std::optional<FontFile> bold;
             for (int i = 0; i < fonts->nfont; ++i) {
                 FcChar8* name = nullptr;
                 FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name);
@@ -116,7 +121,6 @@ InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config)
                 const auto file = fileOf(fonts->fonts[i]);
                 if (!file)
                     continue;
-                found.faces.push_back(file->path);
                 int weight = FC_WEIGHT_REGULAR;
                 int slant = FC_SLANT_ROMAN;
                 FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
@@ -126,7 +130,17 @@ InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config)
                     best = distance;
                     found.file = *file;
                 }
+                const int boldDistance = std::abs(weight - FC_WEIGHT_BOLD) + 4 * slant;
+                if (boldDistance < bestBold) {
+                    bestBold = boldDistance;
+                    bold = file;
+                }
             }
+            if (best == INT32_MAX)
+                continue;
+            found.faces.push_back(found.file.path);
+            if (bold && bold->path != found.file.path)
+                found.faces.push_back(bold->path);
             if (found.faces.empty())
                 continue;
             // Latin letters of one width make names and menus look like a

@@ -23,7 +23,7 @@ namespace glyphane::platform {
 struct InterfaceFont {
     QString family; // empty when there is none
     FontFile file;  // its plainest face, for the view
-    std::vector<std::string> faces; // every face's file, for Qt
+    std::vector<std::string> faces; // the files of its plainest and its bold face, for Qt
 };
 
 // The installed family that fontconfig's configuration prefers for Japanese
