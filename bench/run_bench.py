@@ -153,7 +153,7 @@ def measure(build, name, runs):
     for ratio in RATIOS:
         for held in HELD_INPUTS:
             samples["%s%d_worst" % (held, ratio)] = []
-    unfinished = {"lines_shown_unfinished": [], "worst_finish_ms": []}
+    unfinished = {"lines_shown_unfinished": [], "worst_finish_ms": [], "lines_resized_when_finished": []}
     env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
     for _ in range(runs):
@@ -202,6 +202,8 @@ def measure(build, name, runs):
             unfinished["lines_shown_unfinished"].append(sum(seen["lines_shown_unfinished"]))
         if seen["worst_finish_ms"]:
             unfinished["worst_finish_ms"].append(max(seen["worst_finish_ms"]))
+        if seen["lines_resized_when_finished"]:
+            unfinished["lines_resized_when_finished"].append(sum(seen["lines_resized_when_finished"]))
     # Once: writing the PDF takes seconds, and its figures vary little.
     pdf = json_of([os.path.join(program_dir, "glyphane_print_bench"), SAMPLE], env)
     result = {k: summary(v) for k, v in samples.items()}
@@ -309,14 +311,15 @@ def write_markdown(results, path, runs):
     header += ["peak RSS, held input", "peak RSS, any"]
     with_unfinished = any("lines_shown_unfinished" in r or "worst_finish_ms" in r for r in results)
     if with_unfinished:
-        header += ["lines shown unfinished", "worst time to finish one"]
+        header += ["lines shown unfinished", "worst time to finish one", "lines finished in another height"]
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "---|" * len(header))
     for r in results:
         cells = [r["set"]] + [fmt(r.get("%s%d_worst" % (h, ratio))) for ratio in RATIOS for h in HELD_INPUTS]
         cells += [fmt(r.get("held_rss_mb")), fmt(r.get("peak_rss_mb"))]
         if with_unfinished:
-            cells += [fmt(r[k]) if k in r else "–" for k in ("lines_shown_unfinished", "worst_finish_ms")]
+            cells += [fmt(r[k]) if k in r else "–"
+                      for k in ("lines_shown_unfinished", "worst_finish_ms", "lines_resized_when_finished")]
         lines.append("| " + " | ".join(cells) + " |")
     lines += pdf_table(results)
     by_set = {r["set"]: r for r in results}
@@ -375,6 +378,12 @@ def write_markdown(results, path, runs):
                         "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
         targets.append(("peak RSS, any mode, ≤ 90 MB (desktop)", "%.1f MB" % r["peak_rss_mb"]["max"],
                         r["peak_rss_mb"]["max"] <= 90))
+        if "worst_finish_ms" in r:
+            targets.append(("a line shown unfinished finished within 100 ms (desktop)",
+                            "%.1f ms" % r["worst_finish_ms"]["max"], r["worst_finish_ms"]["max"] <= 100))
+        if "lines_resized_when_finished" in r:
+            targets.append(("lines finished in another height than shown (desktop)",
+                            "%d" % r["lines_resized_when_finished"]["max"], r["lines_resized_when_finished"]["max"] == 0))
     if targets:
         lines.append("")
         lines.append("| target | measured | met |")
