@@ -217,7 +217,7 @@ def measure(build, name, runs):
     result["measured"] = time.strftime("%Y-%m-%d %H:%M")
     # Another build on the machine slows every figure: the load is part of the result.
     result["load"] = [load_before, os.getloadavg()[0]]
-    med = {k: v["median"] for k, v in result.items() if isinstance(v, dict)}
+    med = {k: v["median"] for k, v in result.items() if isinstance(v, dict) and "median" in v}
     result["ratios"] = {
         "list_to_floor": med["list"] / med["floor"],
         "scroll_to_floor_raster": med["scroll"] / med["floor_raster"],

@@ -76,8 +76,10 @@ std::optional<LinePreparer::Prepared> LinePreparer::takeIfMade(std::size_t line,
     }
     if (failed_.contains(line))
         progress = Progress::Failed;
-    else if (making_ == line || std::any_of(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.line == line; }))
-        progress = Progress::Coming;
+    else if (making_ == line)
+        progress = Progress::Making;
+    else if (std::any_of(waiting_.begin(), waiting_.end(), [&](const Request& r) { return r.line == line; }))
+        progress = Progress::Waiting;
     else
         progress = Progress::NotAsked;
     return std::nullopt;

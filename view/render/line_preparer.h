@@ -66,7 +66,8 @@ public:
     // rather than wait for it.
     enum class Progress {
         Made,     // handed over by takeIfMade
-        Coming,   // waiting or being made
+        Waiting,  // asked for, not started
+        Making,   // being made now
         NotAsked, // not among the lines asked for
         Failed,   // the thread could not make it: the caller makes it
     };

@@ -365,9 +365,11 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
         return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
     // Made here while the frame has time, and the face is open already: a face
     // to open (tens of milliseconds for a large collection on a cold cache)
-    // is left to the other thread.
+    // is left to the other thread, and so is a line it is making now (taking
+    // it would wait for it).
     const bool faceOpen = fonts_->faces().isOpen(fontFiles_.find(faceNames_[lines_[line].face])->second);
-    if (progress == LinePreparer::Progress::Failed || (faceOpen && !frameTimeSpent()) || !reserveHeight(line))
+    const bool makeHere = faceOpen && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
+    if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
         return &layoutOf(line);
     return nullptr;
 }
