@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace glyphane::platform {
 
@@ -78,6 +80,50 @@ int distanceFromRegular(FcPattern* font)
 
 } // namespace
 
+namespace {
+
+// A face of a file, whatever named instance of it.
+std::string faceKeyOf(FcPattern* font)
+{
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPatternGetString(font, FC_FILE, 0, &file);
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return fcString(file) + '\n' + std::to_string(index & 0xFFFF);
+}
+
+// The faces of variable fonts: fontconfig lists each once as variable, and
+// once for each named instance.
+std::unordered_set<std::string> variableFacesOf(FcFontSet* fonts)
+{
+    std::unordered_set<std::string> faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcBool variable = FcFalse;
+        if (FcPatternGetBool(fonts->fonts[i], FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
+            faces.insert(faceKeyOf(fonts->fonts[i]));
+    }
+    return faces;
+}
+
+// A named instance is a family of its own as Windows lists it: the family's
+// name and the instance's name without the words that are styles of a family
+// (Regular, Bold, Italic): "Light" is "Fixture Variable Light", "Condensed
+// Bold" is "Fixture Variable Condensed", "Bold" and "Regular" are the family.
+std::string instanceFamilyName(const std::string& family, FcPattern* instance)
+{
+    FcChar8* style = nullptr;
+    if (FcPatternGetString(instance, FC_STYLE, 0, &style) != FcResultMatch || !style)
+        return family;
+    std::string name = family;
+    std::istringstream words(fcString(style));
+    for (std::string word; words >> word;)
+        if (word != "Regular" && word != "Bold" && word != "Italic")
+            name += ' ' + word;
+    return name;
+}
+
+} // namespace
+
 std::vector<FontFamily> fontconfigFontFamilies()
 {
     FcConfig* config = installedFontsConfig();
@@ -95,8 +141,12 @@ std::vector<FontFamily> fontconfigFontFamilies()
         FcFontSet* fonts = FcConfigGetFonts(config, set);
         if (!fonts)
             continue;
+        const std::unordered_set<std::string> variableFaces = variableFacesOf(fonts);
         for (int i = 0; i < fonts->nfont; ++i) {
             FcPattern* font = fonts->fonts[i];
+            FcBool variable = FcFalse;
+            if (FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
+                continue; // its named instances are listed instead
             faceNames.clear();
             FcChar8* value = nullptr;
             for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &value) == FcResultMatch; ++n) {
@@ -107,6 +157,12 @@ std::vector<FontFamily> fontconfigFontFamilies()
             std::string name = preferredName(legacyFamilyNames(faceNames), userLangs);
             if (name.empty())
                 continue;
+            if (variableFaces.contains(faceKeyOf(font))) {
+                name = instanceFamilyName(name, font);
+                // Found by that name too.
+                if (std::none_of(faceNames.begin(), faceNames.end(), [&](const LocalizedName& n) { return n.name == name; }))
+                    faceNames.push_back({name, ""});
+            }
             const bool coversCjkText = coversCjk(font, cjk.get());
             const int distance = distanceFromRegular(font);
             FcChar8* file = nullptr;

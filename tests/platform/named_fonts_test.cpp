@@ -9,6 +9,7 @@
 #include "platform/font_coverage.h"
 #include "platform/font_details.h"
 #include "platform/font_families.h"
+#include "platform/font_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
         names.push_back(f.name);
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed", mincho,
-                                      minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe"};
+                                      minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe",
+                                      "Fixture Variable", "Fixture Variable Light", "Fixture Variable Condensed"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
@@ -101,9 +103,45 @@ TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 {
     const StringList catalogue = buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()),
                                                 platform::caseInsensitiveSortKey());
-    EXPECT_EQ(catalogue.count(), 8u + 1u);
+    EXPECT_EQ(catalogue.count(), 11u + 1u);
     for (const std::string name : {"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed"})
         EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), name), 1) << name;
+}
+
+// A variable font's named instances are families of their own, as Windows
+// lists them, each drawn at its instance's coordinates: the fixture's "I" is
+// 300 units wider at the heaviest weight. The variable face itself (its
+// default coordinates) is no entry.
+TEST(VariableFonts, EachNamedInstanceIsAFamilyDrawnAtItsCoordinates)
+{
+    const auto families = platform::installedFontFamilies();
+    const auto& regular = family(families, "Fixture Variable");
+    const auto& light = family(families, "Fixture Variable Light");
+    const auto& condensed = family(families, "Fixture Variable Condensed");
+    EXPECT_EQ(std::count_if(families.begin(), families.end(),
+                            [](const auto& f) { return f.name.rfind("Fixture Variable", 0) == 0; }),
+              3);
+    EXPECT_EQ(light.faceIndex >> 16, 1) << "the first named instance";
+    EXPECT_EQ(condensed.faceIndex >> 16, 3) << "the third named instance";
+    EXPECT_TRUE(nameMatches(platform::familyNamesByName(families).at("Fixture Variable Light"), "variable light"));
+
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const auto advanceOfI = [&](const platform::FontFamily& f) {
+        const auto reader = platform::FontFileReader::open(library, {f.file, f.faceIndex});
+        if (!reader)
+            return -1L;
+        FT_Face face = reader->face();
+        FT_Set_Pixel_Sizes(face, 0, 1000); // a pixel a unit
+        if (FT_Load_Char(face, 'I', FT_LOAD_NO_HINTING) != 0)
+            return -1L;
+        return static_cast<long>(face->glyph->advance.x / 64);
+    };
+    const long plain = advanceOfI(regular);
+    EXPECT_EQ(plain, 600);
+    EXPECT_EQ(advanceOfI(light), plain) << "the weight axis grows the bar only above the default";
+    EXPECT_NEAR(advanceOfI(condensed), plain + 300, 1);
+    FT_Done_FreeType(library);
 }
 
 } // namespace
