@@ -44,7 +44,8 @@ cp "$root/resources/windows/interface-font.conf" "$out/etc/fonts/conf.d/05-glyph
 # nowhere there are Windows' own.
 search=()
 for p in "${prefixes[@]}"; do search+=("$p/bin"); done
-search+=("/usr/lib/gcc/$triple/$($triple-g++-posix -dumpversion)-posix" "/usr/$triple/lib")
+gcc_version=$($triple-g++-posix -dumpversion) # "12" or "12-posix", by the compiler's build
+search+=("/usr/lib/gcc/$triple/${gcc_version%-posix}-posix" "/usr/$triple/lib")
 declare -A seen=()
 queue=("$out/glyphane.exe" "$out"/plugins/*/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
