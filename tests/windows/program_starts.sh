@@ -37,4 +37,10 @@ unzip -q "$zip" -d "$WORK"
 export FOLDER
 FOLDER=$(find "$WORK" -mindepth 1 -maxdepth 1 -type d)
 test -f "$FOLDER/glyphane.exe"
+# As on a Japanese Windows, a Japanese font among the system's fonts (Wine has
+# none of its own), and the program's fonts found through its own configuration.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+  "$WINEPREFIX/drive_c/windows/Fonts/"
+unset FONTCONFIG_FILE
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-screen
