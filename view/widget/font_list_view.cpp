@@ -81,6 +81,7 @@ void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
     fontFiles_ = std::move(files);
     declaredMetrics_.clear();
+    largeFiles_.clear();
     widestEms_.clear();
     invalidateLayouts();
 }
@@ -363,12 +364,14 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
     LinePreparer::Progress progress{};
     if (auto prepared = preparer_->takeIfMade(line, progress))
         return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
-    // Made here while the frame has time, and the face is open already: a face
-    // to open (tens of milliseconds for a large collection on a cold cache)
-    // is left to the other thread, and so is a line it is making now (taking
-    // it would wait for it).
-    const bool faceOpen = fonts_->faces().isOpen(fontFiles_.find(faceNames_[lines_[line].face])->second);
-    const bool makeHere = faceOpen && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
+    // Made here while the frame has time, unless its face is a large file not
+    // open yet (opening a CJK collection's face takes up to tens of
+    // milliseconds on a cold cache, a small face a fraction of one): that is
+    // left to the other thread, and so is a line it is making now (taking it
+    // would wait for it).
+    const FontFile& file = fontFiles_.find(faceNames_[lines_[line].face])->second;
+    const bool cheap = fonts_->faces().isOpen(file) || !isLargeFile(file.path);
+    const bool makeHere = cheap && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
     if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
         return &layoutOf(line);
     return nullptr;
@@ -393,6 +396,17 @@ bool FontListView::reserveHeight(std::size_t line)
         return false;
     setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points)), false);
     return true;
+}
+
+bool FontListView::isLargeFile(const std::string& path)
+{
+    constexpr off_t LargeFile = 1 << 20;
+    auto [large, added] = largeFiles_.try_emplace(path, false);
+    if (added) {
+        const auto identity = platform::FileIdentity::ofPath(path);
+        large->second = identity && identity->size > LargeFile;
+    }
+    return large->second;
 }
 
 std::int64_t FontListView::heightOf(std::size_t line)
