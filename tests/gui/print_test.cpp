@@ -361,6 +361,9 @@ TEST(PdfFile, WriteThatIsNotAllowedKeepsTheEarlierFile)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("GLYPHANE_LOCKED_FOLDER", parent.path());
     environment.insert("HOME", parent.path());
+    // The unprivileged run checks files, not leaks (this run checks those), and
+    // under the sanitizers nobody may not be able to read their suppressions.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start("setpriv", dropPrivileges + QStringList{QCoreApplication::applicationFilePath(), "--gtest_filter=PdfFile.*"});
