@@ -207,15 +207,23 @@ QFileDialog* TmainFrm::saveDialog()
     return SaveDlg;
 }
 
-// Qt's own dialog, so that it behaves the same on every desktop.
+// On Windows the system's own dialog, which speaks the system's language; on
+// Linux Qt's own, so that it behaves the same on every desktop.
 QFileDialog* TmainFrm::newSaveDialog(const char* name, const QString& suffix, const QString& filter)
 {
     auto* dialog = new QFileDialog(this);
     dialog->setObjectName(name);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite
-                       | QFileDialog::HideNameFilterDetails);
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
+#ifdef Q_OS_WIN
+    // Qt's own dialog titles itself; the system's is given the same title, which
+    // not every version of the system would supply.
+    dialog->setWindowTitle(QCoreApplication::translate("QFileDialog", "Save As"));
+#else
+    options |= QFileDialog::DontUseNativeDialog;
+#endif
+    dialog->setOptions(options);
     dialog->setDefaultSuffix(suffix);
     dialog->setNameFilter(filter);
     return dialog;

@@ -19,8 +19,10 @@ packages=(
   # the tests: GoogleTest's sources (built for Windows), and the fonts they
   # give Wine and the program
   googletest fonts-ipafont-gothic python3-fonttools
-  # the program started on a virtual X screen, found and photographed
-  xvfb xdotool imagemagick
+  # the program started on a virtual X screen, found, photographed and typed
+  # into: xmodmap gives each kana a key of its own, and the Japanese locale is
+  # compiled from the locales package's sources for Wine to run in
+  xvfb xdotool imagemagick x11-xserver-utils locales
 )
 
 sudo=""

@@ -26,6 +26,14 @@ const platform::FontFamily* findFamily(const std::vector<platform::FontFamily>& 
     return it == families.end() ? nullptr : &*it;
 }
 
+std::string namesOf(const std::vector<platform::FontFamily>& families)
+{
+    std::string names;
+    for (const auto& f : families)
+        names += " [" + f.name + "]";
+    return names;
+}
+
 std::string fileName(const std::string& path)
 {
     return path.substr(path.find_last_of("\\/") + 1);
@@ -38,7 +46,7 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     const std::string fixture = japanese() ? "フィクスチャ" : "Fixture Sans";
 
     const auto* ipa = findFamily(families, gothic);
-    ASSERT_NE(ipa, nullptr) << gothic;
+    ASSERT_NE(ipa, nullptr) << gothic << " is not among" << namesOf(families);
     EXPECT_TRUE(ipa->coversCjk);
     EXPECT_EQ(fileName(ipa->file), "ipag.ttf") << ipa->file;
     ASSERT_NE(ipa->face, nullptr);

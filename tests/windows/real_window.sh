@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The zipped folder, unpacked in a new place and started under Wine on a virtual
+# X screen, used as a user does, by keys: a sample with kana typed, Enter, F4,
+# a file name typed into Windows' own save dialog, the completion message
+# closed, the program closed through its menu. The exported document is then
+# checked; a screenshot of the listed window is kept.
+#   real_window.sh ZIP SCREENSHOT      (WINEPREFIX: the tests' Wine prefix)
+set -euo pipefail
+sample="Glyphane かなカナ 漢字 123"
+
+# Waits up to $2 seconds for a visible window whose title matches $1 (and which
+# is not $3); prints its id.
+window_named() {
+  local id=""
+  for _ in $(seq $(($2 * 4))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^${3:-none}\$" | head -1 || true)
+    [ -n "$id" ] && break
+    sleep 0.25
+  done
+  echo "$id"
+}
+
+fail() {
+  echo "$1"
+  echo "windows shown:"
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "  $w: $(xdotool getwindowname "$w" 2>/dev/null)"
+  done
+  import -window root "$WORK/failed.png" 2>/dev/null && cp "$WORK/failed.png" "${SHOT%.png}-failed.png" || true
+  tail -n 40 "$WORK/out.log" 2>/dev/null || true
+  exit 1
+}
+
+if [ "${1:-}" = --on-screen ]; then
+  # Runs inside xvfb-run (whose server keeps its key map: -noreset). As on a
+  # Japanese keyboard with its input method, each kana and kanji of the sample
+  # has a key of its own before Wine reads the keyboard: Wine lags behind a key
+  # that xdotool remaps while it runs.
+  spare=($(xmodmap -pke | sed -n 's/^keycode *\([0-9]*\) =$/\1/p'))
+  n=0
+  for c in $(LC_ALL=C.UTF-8 python3 -c 'import sys; print(" ".join(sorted({"U%04X" % ord(c) for c in sys.argv[1] if ord(c) > 127})))' "$sample"); do
+    xmodmap -e "keycode ${spare[$n]} = $c $c"
+    n=$((n + 1))
+  done
+  cd "$FOLDER"
+  wine glyphane.exe >"$WORK/out.log" 2>&1 &
+  main=$(window_named '^Glyphane$' 60)
+  [ -n "$main" ] || fail "no window titled Glyphane came up"
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  sleep 2
+
+  LC_ALL=C.UTF-8 xdotool type --delay 60 "$sample"
+  xdotool key Return
+  sleep 3
+  import -window root "$SHOT"
+
+  xdotool key F4
+  dialog=$(window_named '^名前を付けて保存$' 30)
+  [ -n "$dialog" ] || fail "no save dialog titled 名前を付けて保存 (Windows' own, in Japanese)"
+  sleep 1
+  # The file name box has the focus; a whole Windows path is typed into it.
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$EXPORT_WINDOWS_PATH"
+  xdotool key Return
+  for _ in $(seq 120); do
+    [ -s "$EXPORT_TO" ] && break
+    sleep 0.25
+  done
+  [ -s "$EXPORT_TO" ] || fail "the export wrote no file"
+  done_box=$(window_named '^Glyphane$' 20 "$main")
+  [ -n "$done_box" ] || fail "no completion message"
+  xdotool windowactivate --sync "$done_box" 2>/dev/null || true
+  xdotool key Return
+  sleep 1
+
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool key alt+o
+  sleep 1
+  xdotool key x
+  for _ in $(seq 80); do
+    xdotool search --name '^Glyphane$' >/dev/null 2>&1 || break
+    sleep 0.25
+  done
+  xdotool search --name '^Glyphane$' >/dev/null 2>&1 && fail "the program did not close through its menu"
+  echo "closed through its menu"
+  exit 0
+fi
+
+zip=$1
+export SHOT=$2
+: "${WINEPREFIX:?the Wine prefix of the tests}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+export WORK
+WORK=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WORK"' EXIT
+unzip -q "$zip" -d "$WORK"
+export FOLDER
+FOLDER=$(find "$WORK" -mindepth 1 -maxdepth 1 -type d)
+test -f "$FOLDER/glyphane.exe"
+
+# Mark the templates beside the executable, so the export shows which it read.
+printf '<!-- unpacked header -->\r\n' >>"$FOLDER/defhead"
+printf '<!-- unpacked footer -->\r\n' >>"$FOLDER/deffoot"
+
+# As on a Japanese Windows, a Japanese font among the system's fonts (Wine has
+# none of its own), and the program's fonts found through its own configuration.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf \
+  "$WINEPREFIX/drive_c/windows/Fonts/"
+unset FONTCONFIG_FILE
+
+# Drive Z: is this machine's root.
+export EXPORT_TO="$WORK/書き出した 一覧.html"
+export EXPORT_WINDOWS_PATH="Z:${EXPORT_TO//\//\\}"
+xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash "$0" --on-screen
+
+out=$EXPORT_TO
+head -c 3 "$out" | grep -q '<!D' || { echo "the document does not start with the header template"; exit 1; }
+grep -q $'<!-- unpacked header -->\r$' "$out" || { echo "the header beside the executable was not used"; exit 1; }
+tail -n1 "$out" | grep -q $'<!-- unpacked footer -->\r$' || { echo "the footer beside the executable was not used"; exit 1; }
+# Every line ends in CR LF, as on Linux.
+if grep -q $'[^\r]$' "$out" || grep -q $'^$' "$out"; then
+  echo "a line of the document does not end in CR LF"
+  exit 1
+fi
+rows=$(grep -c '<TR>' "$out" || true)
+echo "rows exported: $rows"
+[ "$rows" -ge 2 ] || { echo "the document lists no fonts"; exit 1; }
+grep -q "$sample" "$out" || { echo "the typed sample is not in the document, in UTF-8"; exit 1; }
+grep -q 'IPAゴシック' "$out" || { echo "the Japanese font of the system is not listed under its Japanese name"; exit 1; }
+echo "real window under Wine: ok"
