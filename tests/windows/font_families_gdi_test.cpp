@@ -3,9 +3,11 @@
 // program's fontconfig alike). ctest runs it under a Latin and a Japanese locale.
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
+#include "platform/wide_text_win.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -67,6 +69,21 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     };
     EXPECT_TRUE(has("Fixture Sans"));
     EXPECT_TRUE(has("フィクスチャ"));
+
+    // A font only in the system's fonts folder, which fontconfig's
+    // configuration does not name, is drawn from the file Windows has.
+    const auto* systemOnly = findFamily(families, "System Only");
+    ASSERT_NE(systemOnly, nullptr) << namesOf(families);
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring expected = std::wstring(windows) + L"\\Fonts\\fixture-00000.ttf";
+    const std::wstring got = platform::toWide(systemOnly->file);
+    EXPECT_EQ(CompareStringOrdinal(got.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL) << systemOnly->file;
+    EXPECT_EQ(systemOnly->faceIndex, 0);
+    const int fd = ::open(systemOnly->file.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0) << "the program's own file calls cannot open " << systemOnly->file;
+    if (fd >= 0)
+        ::close(fd);
 
     // A font whose own name begins with "@" is listed under it.
     EXPECT_NE(findFamily(families, "@Leading"), nullptr);

@@ -1,0 +1,118 @@
+#include "system_font_files_win.h"
+
+#include "wide_text_win.h"
+
+#include <dwrite.h>
+#include <wrl/client.h>
+
+#include <cwchar>
+
+namespace glyphane::platform {
+
+using Microsoft::WRL::ComPtr;
+
+struct SystemFontFiles::Calls {
+    ComPtr<IDWriteFactory> factory;
+    ComPtr<IDWriteGdiInterop> interop;
+    HDC dc = CreateCompatibleDC(nullptr);
+
+    Calls()
+    {
+        if (SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory),
+                                          reinterpret_cast<IUnknown**>(factory.GetAddressOf()))))
+            factory->GetGdiInterop(interop.GetAddressOf());
+    }
+    ~Calls()
+    {
+        if (dc)
+            DeleteDC(dc);
+    }
+};
+
+SystemFontFiles::SystemFontFiles() : calls_(std::make_unique<Calls>()) {}
+
+SystemFontFiles::~SystemFontFiles() = default;
+
+namespace {
+
+// A GDI font selected into a device context for as long as it lives.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, const std::wstring& faceName) : dc_(dc)
+    {
+        LOGFONTW wanted{};
+        wanted.lfHeight = -16;
+        wanted.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(wanted.lfFaceName, faceName.c_str(), LF_FACESIZE - 1);
+        font_ = CreateFontIndirectW(&wanted);
+        if (font_)
+            previous_ = SelectObject(dc_, font_);
+    }
+    ~SelectedFont()
+    {
+        if (previous_)
+            SelectObject(dc_, previous_);
+        if (font_)
+            DeleteObject(font_);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+    // GDI gives another font for a name it does not have: the face selected
+    // must be the one asked for.
+    bool isOf(const std::wstring& faceName) const
+    {
+        if (!previous_)
+            return false;
+        wchar_t selected[LF_FACESIZE] = {};
+        GetTextFaceW(dc_, LF_FACESIZE, selected);
+        return CompareStringOrdinal(selected, -1, faceName.c_str(), -1, TRUE) == CSTR_EQUAL;
+    }
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
+
+} // namespace
+
+std::optional<FontFile> SystemFontFiles::fileOf(const std::wstring& faceName)
+{
+    if (!calls_->interop || !calls_->dc || faceName.empty() || faceName.size() >= LF_FACESIZE)
+        return std::nullopt;
+    SelectedFont font(calls_->dc, faceName);
+    if (!font.isOf(faceName))
+        return std::nullopt;
+
+    ComPtr<IDWriteFontFace> face;
+    if (FAILED(calls_->interop->CreateFontFaceFromHdc(calls_->dc, face.GetAddressOf())))
+        return std::nullopt;
+    UINT32 count = 0;
+    if (FAILED(face->GetFiles(&count, nullptr)) || count != 1)
+        return std::nullopt;
+    ComPtr<IDWriteFontFile> file;
+    if (FAILED(face->GetFiles(&count, file.GetAddressOf())))
+        return std::nullopt;
+    const void* key = nullptr;
+    UINT32 keySize = 0;
+    ComPtr<IDWriteFontFileLoader> loader;
+    ComPtr<IDWriteLocalFontFileLoader> local;
+    if (FAILED(file->GetReferenceKey(&key, &keySize)) || FAILED(file->GetLoader(loader.GetAddressOf()))
+        || FAILED(loader.As(&local)))
+        return std::nullopt;
+    UINT32 length = 0;
+    if (FAILED(local->GetFilePathLengthFromKey(key, keySize, &length)) || length == 0)
+        return std::nullopt;
+    std::wstring path(length + 1, L'\0');
+    if (FAILED(local->GetFilePathFromKey(key, keySize, path.data(), length + 1)))
+        return std::nullopt;
+    path.resize(std::wcslen(path.c_str()));
+    // Some loaders give the path in the object manager's spelling
+    // ("\??\C:\..."); the C runtime's calls take it without the prefix.
+    if (path.starts_with(L"\\??\\") || path.starts_with(L"\\\\?\\"))
+        path.erase(0, 4);
+    return FontFile{toUtf8(path), static_cast<int>(face->GetIndex())};
+}
+
+} // namespace glyphane::platform
