@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -54,31 +53,14 @@ std::vector<std::string> screenFaceNames()
     return names;
 }
 
-// Whether two paths name the same file, however each is spelt.
-bool sameFile(const std::string& a, const std::string& b)
-{
-    const auto identity = [](const std::string& path) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        HANDLE file = CreateFileW(toWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return std::tuple<DWORD, DWORD, DWORD>{0, 0, 0};
-        GetFileInformationByHandle(file, &info);
-        CloseHandle(file);
-        return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    };
-    const auto first = identity(a);
-    return first != std::tuple<DWORD, DWORD, DWORD>{0, 0, 0} && first == identity(b);
-}
-
 } // namespace
 
-// GDI's face names, each once in GDI's order, each drawn from the file Windows
-// draws it from (DirectWrite's answer for the font GDI selects by that name),
-// and with the fontconfig family that has that name (in any language, legacy or
-// typographic) for its character set and names. Where DirectWrite names no
-// file, the fontconfig family's file is drawn; a name that neither knows (a
-// raster font FreeType cannot read) has no file.
+// GDI's face names, each once in GDI's order, each with the fontconfig family
+// that has that name (in any language, legacy or typographic) for its file,
+// character set and names. A twin is drawn with its family's file. A name that
+// no fontconfig family has (a font of a folder the configuration does not
+// name, a user's own font) is drawn from the file Windows draws it from; a name
+// that neither knows (a raster font) has no file.
 std::vector<FontFamily> installedFontFamilies()
 {
     const std::vector<std::string> faces = screenFaceNames();
@@ -116,13 +98,8 @@ std::vector<FontFamily> installedFontFamilies()
             if (!twin || drawn.name == face)
                 family.names = drawn.names;
         }
-        if (auto file = systemFiles.fileOf(toWide(face))) {
-            // fontconfig's index also names the instance of a variable font
-            // (in its high bits); it is kept when it is of the same face.
-            const bool instanceOfSameFace = family.faceIndex > 0xFFFF
-                                            && (family.faceIndex & 0xFFFF) == file->faceIndex
-                                            && sameFile(family.file, file->path);
-            if (!instanceOfSameFace) {
+        if (family.file.empty()) {
+            if (auto file = systemFiles.fileOf(toWide(face))) {
                 family.file = std::move(file->path);
                 family.faceIndex = file->faceIndex;
             }

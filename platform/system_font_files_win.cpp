@@ -42,6 +42,7 @@ public:
     {
         LOGFONTW wanted{};
         wanted.lfHeight = -16;
+        wanted.lfWeight = FW_NORMAL; // the family's most regular face, as it is listed
         wanted.lfCharSet = DEFAULT_CHARSET;
         wcsncpy(wanted.lfFaceName, faceName.c_str(), LF_FACESIZE - 1);
         font_ = CreateFontIndirectW(&wanted);

@@ -19,6 +19,10 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace glyphane;
 
 namespace {
@@ -37,9 +41,20 @@ const platform::FontFamily& family(const std::vector<platform::FontFamily>& fami
     return *it;
 }
 
+// Windows lists each named instance of a variable font as a family of its own;
+// Wine's GDI lists the font once, by its default instance.
+bool namedInstancesListed()
+{
+#ifdef _WIN32
+    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+#else
+    return true;
+#endif
+}
+
 std::string fileName(const std::string& path)
 {
-    return path.substr(path.rfind('/') + 1);
+    return path.substr(path.find_last_of("/\\") + 1);
 }
 
 TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
@@ -54,7 +69,9 @@ TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected{"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed", mincho,
                                       minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe",
-                                      "Fixture Variable", "Fixture Variable Light", "Fixture Variable Condensed"};
+                                      "Fixture Variable"};
+    if (namedInstancesListed())
+        expected.insert(expected.end(), {"Fixture Variable Light", "Fixture Variable Condensed"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
@@ -103,7 +120,7 @@ TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 {
     const StringList catalogue = buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()),
                                                 platform::caseInsensitiveSortKey());
-    EXPECT_EQ(catalogue.count(), 11u + 1u);
+    EXPECT_EQ(catalogue.count(), (namedInstancesListed() ? 11u : 9u) + 1u);
     for (const std::string name : {"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed"})
         EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), name), 1) << name;
 }
@@ -114,6 +131,8 @@ TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 // default coordinates) is no entry.
 TEST(VariableFonts, EachNamedInstanceIsAFamilyDrawnAtItsCoordinates)
 {
+    if (!namedInstancesListed())
+        GTEST_SKIP() << "Wine's GDI lists a variable font once, by its default instance";
     const auto families = platform::installedFontFamilies();
     const auto& regular = family(families, "Fixture Variable");
     const auto& light = family(families, "Fixture Variable Light");
