@@ -190,8 +190,8 @@ RenderSettings FontFaces::renderSettings(const FontFile& font)
     if (!f)
         return {};
     if (!f->settings) {
-        FcConfig* config = config_ ? config_ : platform::installedFontsConfig();
-        f->settings = renderSettingsFor(config, f->ft, font, f->size64 > 0 ? f->size64 / 64.0 : 16.0);
+        f->settings = config_ ? renderSettingsFor(config_, f->ft, font, f->size64 > 0 ? f->size64 / 64.0 : 16.0)
+                              : sharedRenderSettings(f->ft, font, f->file->identity(), f->size64);
     }
     return *f->settings;
 }

@@ -1,9 +1,15 @@
 #include "view/fonts/render_settings.h"
 
+#include "platform/font_config.h"
+
 #include FT_FONT_FORMATS_H
 #include FT_LCD_FILTER_H
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace glyphane::view {
 
@@ -13,6 +19,10 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// Faces times sizes a long session may see; past it the settings are worked
+// out again as faces are drawn.
+constexpr std::size_t MaxKnownSettings = 16384;
 
 const FcChar8* fcString(const char* s)
 {
@@ -88,6 +98,36 @@ RenderSettings renderSettingsFor(FcConfig* config, FT_Face face, const FontFile&
         : lcdFilter == FC_LCD_LEGACY       ? FT_LCD_FILTER_LEGACY
                                            : FT_LCD_FILTER_DEFAULT;
     return s;
+}
+
+RenderSettings sharedRenderSettings(FT_Face face, const FontFile& file, const platform::FileIdentity& version,
+                                    int size64)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, RenderSettings> known;
+    // Everything the settings depend on besides the configuration: the face
+    // (its file, index and the file's version) and the size.
+    std::string key = file.path;
+    key += '\n';
+    for (const long long part : {static_cast<long long>(file.faceIndex), static_cast<long long>(size64),
+                                 static_cast<long long>(version.device), static_cast<long long>(version.inode),
+                                 static_cast<long long>(version.size), static_cast<long long>(version.modified.tv_sec),
+                                 static_cast<long long>(version.modified.tv_nsec)}) {
+        key += std::to_string(part);
+        key += ' ';
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = known.find(key); found != known.end())
+            return found->second;
+    }
+    const RenderSettings settings =
+        renderSettingsFor(platform::installedFontsConfig(), face, file, size64 > 0 ? size64 / 64.0 : 16.0);
+    std::lock_guard lock(mutex);
+    if (known.size() >= MaxKnownSettings)
+        known.clear(); // a bound for a long session of many sizes; they are found again
+    known.emplace(std::move(key), settings);
+    return settings;
 }
 
 } // namespace glyphane::view

@@ -3,6 +3,7 @@
 // applications take it: the configuration's edits for a request of the face's
 // family, prepared against a pattern of the face itself.
 #include "platform/font_file.h"
+#include "platform/font_file_reader.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdint>
+#include <string>
 
 namespace glyphane::view {
 
@@ -26,5 +28,12 @@ struct RenderSettings {
 
 // The settings of `face` (opened from `file`) at `pixelSize` under `config`.
 RenderSettings renderSettingsFor(FcConfig* config, FT_Face face, const FontFile& file, double pixelSize);
+
+// The same under the installed fonts' configuration (which lives as long as the
+// program), worked out once per face, file version and size and shared by the
+// threads that draw: a face is opened again and again as lines scroll past,
+// and fontconfig's substitution is a tenth of a line's work.
+RenderSettings sharedRenderSettings(FT_Face face, const FontFile& file, const platform::FileIdentity& version,
+                                    int size64);
 
 } // namespace glyphane::view
