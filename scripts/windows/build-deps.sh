@@ -24,14 +24,16 @@ triple=x86_64-w64-mingw32
 
 renice -n 19 -p $$ >/dev/null 2>&1 || true
 
-# The source versions. Qt's must be the one whose host tools are installed.
+# The source versions. Qt's and ICU's must be those whose host tools are
+# installed.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+icu_version=$(dpkg-query -W -f='${Version}' icu-devtools)
 declare -A version=(
   [expat]=2.5.0-1+deb12u2
   [freetype]=2.12.1+dfsg-5+deb12u4
   [harfbuzz]=6.0.0+dfsg-3
   [fontconfig]=2.14.1-4
-  [icu]=72.1-3+deb12u1
+  [icu]=$icu_version
   [qt6-base]=$qt_version
 )
 declare -A depends=(
@@ -117,16 +119,23 @@ build_fontconfig() {
   make install
 }
 
-# ICU's cross build runs tools built for this machine from the same source.
+# ICU's cross build runs ICU's tools on this machine: Debian's own, of the same
+# version (icu-devtools), stand in for a native build of them. The host side is
+# only configured, for the two files that describe it to the cross build. The
+# data are packed from the prebuilt archive in the source.
 build_icu() {
   local options=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
-  mkdir -p "$work/host" "$work/build"
+  mkdir -p "$work/host/bin" "$work/build"
   cd "$work/host"
   "$src/source/runConfigureICU" Linux "${options[@]}"
-  make -j"$jobs"
+  make config/icucross.mk config/icucross.inc
+  for tool in icupkg pkgdata genccode gencmn genrb genbrk gencfu gencnval gendict gennorm2 gensprep makeconv \
+              escapesrc icuexportdata; do
+    ln -sf "$(command -v "$tool" || echo "/usr/sbin/$tool")" "$work/host/bin/$tool"
+  done
   cd "$work/build"
   "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
-    --with-data-packaging=library "${options[@]}"
+    --with-data-packaging=library --disable-tools "${options[@]}"
   make -j"$jobs"
   make install
 }

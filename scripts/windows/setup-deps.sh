@@ -10,7 +10,7 @@ packages=(
   # cross builds of the libraries run (Qt's moc, rcc and uic among them)
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
   cmake ninja-build make pkg-config dpkg-dev g++ perl python3 gperf
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools icu-devtools
   # what goes into the folder: Qt's Japanese texts, the icon made from the PNGs,
   # and the zip
   qt6-translations-l10n icoutils zip unzip
