@@ -6,6 +6,7 @@
 #include "platform/font_file_reader.h"
 #include "view/fonts/font_faces.h"
 #include "view/layout/line_layouter.h"
+#include "view/layout/shaping.h"
 #include "view/render/font_files.h"
 #include "view/widget/font_list_view.h"
 
@@ -348,10 +349,12 @@ TEST_F(AccessibleView, CharacterRectsAndPointsMatchTheDrawing)
 } // namespace
 
 // A line's height as the face's headers give it, before the face is opened,
-// is the height the line is laid out at (for a line whose glyphs stay within
-// the declared metrics: the empty line after each sample), for every scalable
-// face installed and at the sizes the list shows; a file that is no such face
-// gives none. A wrong height here is a line that jumps when it is finished.
+// is the height the line is laid out at, for every scalable face installed and
+// at the sizes the list shows: for a line whose glyphs stay within the declared
+// metrics (the empty line after each sample) from the metrics alone, and for a
+// sample whose glyphs may reach past them from the glyph boxes the headers
+// store, where the face stores them (TrueType outlines). A file that is no such
+// face gives none. A wrong height here is a line that jumps when it is finished.
 TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
 {
     std::vector<view::FontFile> faces;
@@ -369,6 +372,8 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
     std::size_t compared = 0;
     std::vector<std::string> wrong;
     const std::string empty;
+    const std::string sample = "Glyphane かなカナ 漢字 0123 ÅÉ gjpq Ωπ";
+    std::size_t comparedWithInk = 0;
     for (const view::FontFile& font : faces) {
         const auto declared = platform::FontFileReader::declaredLineMetrics(font);
         if (!open.open(font)) {
@@ -386,8 +391,20 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
                 wrong.push_back(font.path + ":" + std::to_string(font.faceIndex) + " at " + std::to_string(pixels)
                                 + " px: " + std::to_string(expected) + " declared, " + std::to_string(laidOut->height)
                                 + " laid out");
+            const auto ink = platform::FontFileReader::declaredInk(font, view::drawnCharacters(sample));
+            if (!ink)
+                continue;
+            view::LineToLayOut sampleLine{sample, {font}, pixels, std::nullopt, [] { return QFont(); }};
+            const auto laidOutSample = view::layOutLine(open, std::move(sampleLine), 1 << 20);
+            ++comparedWithInk;
+            const std::int64_t expectedSample = view::oneRowHeight(*declared, pixels, ink);
+            if (laidOutSample->height != expectedSample)
+                wrong.push_back(font.path + ":" + std::to_string(font.faceIndex) + " at " + std::to_string(pixels)
+                                + " px, the sample: " + std::to_string(expectedSample) + " declared, "
+                                + std::to_string(laidOutSample->height) + " laid out");
         }
     }
     EXPECT_GT(compared, 20u);
+    EXPECT_GT(comparedWithInk, 20u);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << compared << " differ, first: " << wrong.front();
 }

@@ -30,7 +30,8 @@ std::pair<int, int> rowOf(const ShapedText& shaped)
 
 } // namespace
 
-std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize)
+std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize,
+                          const std::optional<platform::DeclaredInk>& ink)
 {
     // FreeType's size metrics for the face set to this size (as FontFaces sets
     // it): scaled from the size in 1/64 pixel, ascender rounded up and
@@ -40,6 +41,20 @@ std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double p
     shaped.ascent = static_cast<float>(((FT_MulFix(metrics.ascender, scale) + 63) & -64) / 64.0);
     shaped.descent = static_cast<float>(-(FT_MulFix(metrics.descender, scale) & -64) / 64.0);
     boundMetrics(shaped, pixelSize);
+    if (ink) {
+        // As shaping measures them: the unhinted outlines' boxes, FreeType's
+        // scaling of each point, the mark's reach for a character with no glyph,
+        // and no more than the largest glyph that is drawn.
+        float above = std::max(0.f, static_cast<float>(FT_MulFix(ink->yMax, scale) / 64.0));
+        float below = std::max(0.f, static_cast<float>(-FT_MulFix(ink->yMin, scale) / 64.0));
+        if (ink->anyMissing) {
+            above = std::max(above, static_cast<float>(pixelSize * MissingMarkAbove));
+            below = std::max(below, static_cast<float>(pixelSize * MissingMarkBelow));
+        }
+        const auto most = static_cast<float>(pixelSize * MaxGlyphExtent);
+        shaped.inkAscent = std::min(above, most);
+        shaped.inkDescent = std::min(below, most);
+    }
     return rowOf(shaped).second;
 }
 

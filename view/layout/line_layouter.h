@@ -45,9 +45,12 @@ struct LineToLayOut {
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width);
 
 // The height of a line of one row in a face whose headers declare `metrics`,
-// at `pixelSize`, as layOutLine makes it when no glyph reaches past them: known
-// before the face is opened, so that a line can be given its place on screen
-// while it is being made.
-std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize);
+// at `pixelSize`, as layOutLine makes it: known before the face is opened, so
+// that a line can be given its place on screen while it is being made. `ink`,
+// where the face stores its glyphs' boxes, is the reach of the line's glyphs
+// (taller rows for glyphs that reach past the metrics); without it, no glyph
+// is taken to reach past them.
+std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize,
+                          const std::optional<platform::DeclaredInk>& ink = std::nullopt);
 
 } // namespace glyphane::view

@@ -55,6 +55,18 @@ std::pair<float, float> outlineReach(FT_Face face, std::uint32_t glyph)
 
 } // namespace
 
+std::u32string drawnCharacters(const std::string& text)
+{
+    std::u32string chars;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto [cp, next] = decodeUtf8(text, pos);
+        pos = next;
+        if (!invisible(cp) && chars.find(cp) == std::u32string::npos)
+            chars.push_back(cp);
+    }
+    return chars;
+}
+
 void boundMetrics(ShapedText& out, double pixelSize)
 {
     out.ascent = std::max(0.f, out.ascent);

@@ -19,6 +19,10 @@ class FontFaces;
 // a sane multiple of the pixel size, whatever the font's header says.
 void boundMetrics(ShapedText& out, double pixelSize);
 
+// The characters of `text` that draw something (marks included), each once:
+// the glyphs a line of it in one face is made of before shaping.
+std::u32string drawnCharacters(const std::string& text);
+
 ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
                      const std::vector<TextRun>& runs);
 

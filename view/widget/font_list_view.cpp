@@ -8,6 +8,7 @@
 #include "view/accessible/accessible_text_view.h"
 #include "view/fonts/font_faces.h"
 #include "view/layout/line_layouter.h"
+#include "view/layout/shaping.h"
 #include "view/render/secondary_text.h"
 #include "view/widget/cached_scroll_bar.h"
 
@@ -81,6 +82,7 @@ void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
     fontFiles_ = std::move(files);
     declaredMetrics_.clear();
+    declaredInk_.clear();
     largeFiles_.clear();
     widestEms_.clear();
     invalidateLayouts();
@@ -394,7 +396,17 @@ bool FontListView::reserveHeight(std::size_t line)
         declared->second = platform::FontFileReader::declaredLineMetrics(file);
     if (!declared->second)
         return false;
-    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points)), false);
+    // How far the line's glyphs reach, where the face stores their boxes: read
+    // once per face and text.
+    auto [ink, inkAdded] = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text());
+    if (inkAdded) {
+        if (declaredInk_.size() > MaxDeclaredInks) {
+            declaredInk_.clear();
+            ink = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text()).first;
+        }
+        ink->second = platform::FontFileReader::declaredInk(file, drawnCharacters(stored.text()));
+    }
+    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
     return true;
 }
 

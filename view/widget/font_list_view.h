@@ -263,6 +263,8 @@ private:
     bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
     std::unordered_map<std::string, FontFile> fontFiles_;
     std::unordered_map<std::string, std::optional<platform::DeclaredLineMetrics>> declaredMetrics_; // by face
+    std::unordered_map<std::string, std::optional<platform::DeclaredInk>> declaredInk_; // by face and text
+    static constexpr std::size_t MaxDeclaredInks = 8192;
     std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
     bool isLargeFile(const std::string& path);
     // The widest each text has come out so far, in ems of its size: a line
