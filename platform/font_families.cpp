@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -191,6 +192,25 @@ std::vector<FontFamily> fontconfigFontFamilies()
         }
     }
     return families;
+}
+
+const FcPattern* unlistedFace(const FontFile& file, bool& coversCjkText)
+{
+    // Kept for the program's life, as the installed faces' patterns are.
+    static std::mutex mutex;
+    static FcFontSet* kept = FcFontSetCreate();
+    int faces = 0;
+    FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.path.c_str()), file.faceIndex, nullptr,
+                                      &faces);
+    if (!face)
+        return nullptr;
+    coversCjkText = coversCjk(face, cjkLanguages().get());
+    std::lock_guard lock(mutex);
+    if (!kept || !FcFontSetAdd(kept, face)) {
+        FcPatternDestroy(face);
+        return nullptr;
+    }
+    return face;
 }
 
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families)

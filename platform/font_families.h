@@ -40,6 +40,12 @@ std::vector<FontFamily> installedFontFamilies();
 // be initialised.
 std::vector<FontFamily> fontconfigFontFamilies();
 
+// A face the installed fonts' configuration does not list, read from its file
+// as fontconfig reads the installed ones (its character set, names and
+// languages), kept for the program's life; null when the file holds no such
+// face. `coversCjk` is set to whether it covers Japanese, Chinese or Korean.
+const FcPattern* unlistedFace(const FontFile& file, bool& coversCjk);
+
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);
 

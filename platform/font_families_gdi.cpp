@@ -100,6 +100,9 @@ std::vector<FontFamily> installedFontFamilies()
         }
         if (family.file.empty()) {
             if (auto file = systemFiles.fileOf(toWide(face))) {
+                // Its character set (for the marks and the coverage filter)
+                // from its own character map.
+                family.face = unlistedFace(*file, family.coversCjk);
                 family.file = std::move(file->path);
                 family.faceIndex = file->faceIndex;
             }

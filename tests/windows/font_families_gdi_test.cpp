@@ -80,6 +80,13 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     const std::wstring got = platform::toWide(systemOnly->file);
     EXPECT_EQ(CompareStringOrdinal(got.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL) << systemOnly->file;
     EXPECT_EQ(systemOnly->faceIndex, 0);
+    // Its characters from its own character map.
+    ASSERT_NE(systemOnly->face, nullptr);
+    FcCharSet* charset = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(systemOnly->face), FC_CHARSET, 0, &charset), FcResultMatch);
+    EXPECT_TRUE(FcCharSetHasChar(charset, 'A'));
+    EXPECT_FALSE(FcCharSetHasChar(charset, U'あ'));
+    EXPECT_FALSE(systemOnly->coversCjk);
     const int fd = ::open(systemOnly->file.c_str(), O_RDONLY);
     EXPECT_GE(fd, 0) << "the program's own file calls cannot open " << systemOnly->file;
     if (fd >= 0)
