@@ -37,38 +37,8 @@ struct FileIdentity {
     }
 };
 
-// What a face's tables declare about its lines, in font units, as FreeType
-// takes it: OS/2's typographic ascender and descender where the face asks for
-// them, else hhea's; where hhea has none, OS/2's typographic ones, else its
-// Windows ones.
-struct DeclaredLineMetrics {
-    int unitsPerEm = 0;
-    int ascender = 0;
-    int descender = 0; // negative below the baseline
-};
-
-// What the glyphs of some characters declare of their reach, in font units: the
-// highest top and the lowest bottom of their outlines' boxes (TrueType's glyph
-// headers), and whether a character has no glyph (it is drawn as the mark).
-struct DeclaredInk {
-    int yMax = 0;
-    int yMin = 0;
-    bool anyMissing = false;
-};
-
 class FontFileReader {
 public:
-    // The line metrics of the face `font.faceIndex`, read from its headers
-    // alone (a few hundred bytes), without opening the face: how tall its lines
-    // are is known at once, where opening a large face takes milliseconds.
-    // Nothing for a file that is no scalable OpenType or TrueType face.
-    static std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font);
-    // The reach of the glyphs the face's character map gives `chars`, read from
-    // its headers alone (the map, and each glyph's offset and box). Nothing for
-    // a face without TrueType outlines (their boxes are not stored) or with
-    // tables that do not hold together.
-    static std::optional<DeclaredInk> declaredInk(const FontFile& font, const std::u32string& chars);
-
     // The face `font.faceIndex` of the file, or null when the path is no regular
     // file, is empty, or holds no such face. Returns at once whatever is there.
     static std::unique_ptr<FontFileReader> open(FT_Library library, const FontFile& font);

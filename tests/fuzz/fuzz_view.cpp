@@ -5,7 +5,7 @@
 // sanitizer, the view's caches stay within their bounds, every glyph image
 // painted lies within a line's size of the view, and no glyph image is far
 // larger than its line and the view.
-#include "platform/font_file_reader.h"
+#include "platform/font_headers.h"
 #include "view/widget/font_list_view.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -155,11 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.emplace("Input", FontFile{gInputFont, input.ConsumeIntegralInRange<int>(0, 2)});
         // What the view reads of a face's headers before opening it.
         const FontFile& inputFont = files.at("Input");
-        glyphane::platform::FontFileReader::declaredLineMetrics(inputFont);
+        glyphane::platform::declaredLineMetrics(inputFont);
         std::u32string chars;
         for (int k = input.ConsumeIntegralInRange<int>(0, 16); k > 0; --k)
             chars.push_back(input.ConsumeIntegralInRange<char32_t>(0, 0x10FFFF));
-        glyphane::platform::FontFileReader::declaredInk(inputFont, chars);
+        glyphane::platform::declaredInk(inputFont, chars);
     }
 
     FontListView view;

@@ -3,7 +3,7 @@
 // (right-to-left rows aligned right); and what assistive technology reads of the
 // lines through Qt's accessibility. Uses Debian's IPA Gothic, DejaVu Sans and
 // Noto Color Emoji as installed, named by file.
-#include "platform/font_file_reader.h"
+#include "platform/font_headers.h"
 #include "view/fonts/font_faces.h"
 #include "view/layout/line_layouter.h"
 #include "view/layout/shaping.h"
@@ -375,7 +375,7 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
     const std::string sample = "Glyphane かなカナ 漢字 0123 ÅÉ gjpq Ωπ";
     std::size_t comparedWithInk = 0;
     for (const view::FontFile& font : faces) {
-        const auto declared = platform::FontFileReader::declaredLineMetrics(font);
+        const auto declared = platform::declaredLineMetrics(font);
         if (!open.open(font)) {
             EXPECT_FALSE(declared) << font.path << ":" << font.faceIndex << " is no face FreeType opens";
             continue;
@@ -391,7 +391,7 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
                 wrong.push_back(font.path + ":" + std::to_string(font.faceIndex) + " at " + std::to_string(pixels)
                                 + " px: " + std::to_string(expected) + " declared, " + std::to_string(laidOut->height)
                                 + " laid out");
-            const auto ink = platform::FontFileReader::declaredInk(font, view::drawnCharacters(sample));
+            const auto ink = platform::declaredInk(font, view::drawnCharacters(sample));
             if (!ink)
                 continue;
             view::LineToLayOut sampleLine{sample, {font}, pixels, std::nullopt, [] { return QFont(); }};

@@ -5,7 +5,7 @@
 // tall as the ink of their glyphs. A line that no font file can draw is laid
 // out by Qt in the interface font, so it still shows as text.
 #include "platform/font_file.h"
-#include "platform/font_file_reader.h"
+#include "platform/font_headers.h"
 #include "view/layout/line_atlas.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/shaped_text.h"

@@ -393,7 +393,7 @@ bool FontListView::reserveHeight(std::size_t line)
     const FontFile& file = fontFiles_.find(faceNames_[stored.face])->second;
     auto [declared, added] = declaredMetrics_.try_emplace(FontFaces::keyOf(file));
     if (added)
-        declared->second = platform::FontFileReader::declaredLineMetrics(file);
+        declared->second = platform::declaredLineMetrics(file);
     if (!declared->second)
         return false;
     // How far the line's glyphs reach, where the face stores their boxes: read
@@ -404,7 +404,7 @@ bool FontListView::reserveHeight(std::size_t line)
             declaredInk_.clear();
             ink = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text()).first;
         }
-        ink->second = platform::FontFileReader::declaredInk(file, drawnCharacters(stored.text()));
+        ink->second = platform::declaredInk(file, drawnCharacters(stored.text()));
     }
     setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
     return true;

@@ -24,6 +24,7 @@
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
 #include "view/render/line_renderer.h"
+#include "platform/font_headers.h"
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
