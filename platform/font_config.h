@@ -1,9 +1,10 @@
 #pragma once
 // Two fontconfig configurations. The program reads every installed font through
 // the first; Qt, which draws only the interface, is given a second that holds just
-// the interface font. Qt's font database then stays a few entries long: with the
-// full list it would read thousands of fonts at start-up and compare every family
-// with every other when it looks for fallbacks.
+// the interface font (and the few faces that share its folder). Qt's font
+// database then stays short: with the full list it would read thousands of fonts
+// at start-up and compare every family with every other when it looks for
+// fallbacks.
 #include <fontconfig/fontconfig.h>
 
 #include <string>
@@ -18,5 +19,8 @@ FcConfig* installedFontsConfig();
 // its font database, so it is called before any widget exists; later calls do
 // nothing.
 void confineToolkitFonts(const std::vector<std::string>& files);
+
+// A folder of more faces than this is not given to Qt whole: its files alone are.
+inline constexpr int MaxToolkitFolderFaces = 200;
 
 } // namespace glyphane::platform
