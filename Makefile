@@ -8,7 +8,7 @@ BENCH_SETS ?= 100,1000,3000,10000,real
 BENCH_RUNS ?= 5
 
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS := string_list templates row_line catalogue text_layout view
+FUZZ_TARGETS := string_list templates row_line catalogue text_layout view font_headers
 
 # The tests are configured only where their packages are installed, so that
 # `make run` needs none of them.
