@@ -16,13 +16,18 @@ constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 } // namespace
 
 LinePreparer::LinePreparer(FcConfig* config)
-    : config_(config), thread_([this](std::stop_token stop) { run(stop); })
+    : config_(config), thread_([this] { run(); })
 {
 }
 
+// The thread is told to stop under the lock its wait takes, so the wake-up
+// cannot fall between its check and its wait; it is joined as it goes.
 LinePreparer::~LinePreparer()
 {
-    thread_.request_stop();
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     changed_.notify_all();
 }
 
@@ -148,7 +153,7 @@ void LinePreparer::waitUntilIdle()
     changed_.wait(lock, [&] { return waiting_.empty() && !making_; });
 }
 
-void LinePreparer::run(std::stop_token stop)
+void LinePreparer::run()
 {
     FontFiles fonts(config_, PreparerOpenFaces, PreparerGlyphBytes);
     std::uint64_t seenGeneration = 0;
@@ -157,8 +162,9 @@ void LinePreparer::run(std::stop_token stop)
         std::uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
-            if (!changed_.wait(lock, stop, [&] { return !waiting_.empty(); }))
-                return; // stopping
+            changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (stopping_)
+                return;
             request = std::move(waiting_.front());
             waiting_.pop_front();
             making_ = request.line;

@@ -84,11 +84,15 @@ private:
     // How the thread makes a line: shaped in its font alone, each glyph rendered
     // in the colours asked for.
     static Prepared make(FontFiles& fonts, Request request);
-    void run(std::stop_token stop);
+    void run();
 
     FcConfig* config_;
     std::mutex mutex_;
-    std::condition_variable_any changed_;
+    // A plain condition and a flag of its own rather than a wait on a stop
+    // token: the C++ library of the Windows build can lose the stop token's
+    // wake-up, and the thread would then be joined for ever.
+    std::condition_variable changed_;
+    bool stopping_ = false;
     std::uint64_t generation_ = 0;
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;
