@@ -34,11 +34,11 @@ fail() {
 if [ "${1:-}" = --on-screen ]; then
   # Runs inside xvfb-run (whose server keeps its key map: -noreset). As on a
   # Japanese keyboard with its input method, each kana and kanji of the sample
-  # has a key of its own before Wine reads the keyboard: Wine lags behind a key
-  # that xdotool remaps while it runs.
+  # and of the file's name has a key of its own before Wine reads the keyboard:
+  # Wine lags behind a key that xdotool remaps while it runs.
   spare=($(xmodmap -pke | sed -n 's/^keycode *\([0-9]*\) =$/\1/p'))
   n=0
-  for c in $(LC_ALL=C.UTF-8 python3 -c 'import sys; print(" ".join(sorted({"U%04X" % ord(c) for c in sys.argv[1] if ord(c) > 127})))' "$sample"); do
+  for c in $(LC_ALL=C.UTF-8 python3 -c 'import sys; print(" ".join(sorted({"U%04X" % ord(c) for c in "".join(sys.argv[1:]) if ord(c) > 127})))' "$sample" "$EXPORT_WINDOWS_PATH"); do
     xmodmap -e "keycode ${spare[$n]} = $c $c"
     n=$((n + 1))
   done
@@ -60,7 +60,7 @@ if [ "${1:-}" = --on-screen ]; then
   sleep 1
   # The file name box has the focus; a whole Windows path is typed into it.
   xdotool key ctrl+a
-  xdotool type --delay 30 "$EXPORT_WINDOWS_PATH"
+  LC_ALL=C.UTF-8 xdotool type --delay 30 "$EXPORT_WINDOWS_PATH"
   xdotool key Return
   for _ in $(seq 120); do
     [ -s "$EXPORT_TO" ] && break
@@ -110,7 +110,9 @@ cp /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf /usr/share/fonts/opentype/
 unset FONTCONFIG_FILE
 
 # Drive Z: is this machine's root.
-export EXPORT_TO="$WORK/書き出した 一覧.html"
+# The file's name in kana and kanji, of the sample's own characters: keys are
+# given to at most a few characters (Wine drops the higher spare keycodes).
+export EXPORT_TO="$WORK/かなカナ 漢字.html"
 export EXPORT_WINDOWS_PATH="Z:${EXPORT_TO//\//\\}"
 xvfb-run -a -s "-noreset -screen 0 1280x800x24" bash "$0" --on-screen
 
