@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace glyphane::platform {
@@ -83,22 +84,13 @@ std::optional<FaceTables> faceTables(const FontFile& font)
         const unsigned char* entry = directory.data() + 16 * k;
         const std::uint32_t name = be32(entry);
         const FaceTables::Table table{be32(entry + 8), be32(entry + 12)};
-        if (name == tag("head"))
-            t.head = table;
-        else if (name == tag("hhea"))
-            t.hhea = table;
-        else if (name == tag("OS/2"))
-            t.os2 = table;
-        else if (name == tag("cmap"))
-            t.cmap = table;
-        else if (name == tag("loca"))
-            t.loca = table;
-        else if (name == tag("glyf"))
-            t.glyf = table;
-        else if (name == tag("maxp"))
-            t.maxp = table;
-        else if (name == tag("CFF ") || name == tag("CFF2"))
-            t.cff = true;
+        for (const auto& [wanted, member] : {std::pair{tag("head"), &FaceTables::head}, {tag("hhea"), &FaceTables::hhea},
+                                             {tag("OS/2"), &FaceTables::os2}, {tag("cmap"), &FaceTables::cmap},
+                                             {tag("loca"), &FaceTables::loca}, {tag("glyf"), &FaceTables::glyf},
+                                             {tag("maxp"), &FaceTables::maxp}})
+            if (name == wanted)
+                t.*member = table;
+        t.cff = t.cff || name == tag("CFF ") || name == tag("CFF2");
     }
     return t;
 }
