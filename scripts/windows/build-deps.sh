@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds, for 64-bit Windows, the libraries Glyphane stands on, from
-# Debian's own source packages: expat, FreeType, HarfBuzz, fontconfig, ICU and
-# Qt's base module (core, gui, widgets, testlib and the windows and offscreen
-# platform plugins, with the host tools of Debian's qt6-base-dev-tools).
+# Debian's own source packages: expat, zlib, libpng, FreeType, HarfBuzz,
+# fontconfig, ICU and Qt's base module (core, gui, widgets, print support,
+# testlib and the windows and offscreen platform plugins, with the host tools of
+# Debian's qt6-base-dev-tools).
 #
 # Each library is built once per machine into a folder of its own under
 #   ${GLYPHANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/glyphane-windows}
@@ -30,6 +31,8 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 icu_version=$(dpkg-query -W -f='${Version}' icu-devtools)
 declare -A version=(
   [expat]=2.5.0-1+deb12u2
+  [zlib]=1:1.2.13.dfsg-1
+  [libpng1.6]=1.6.39-2+deb12u5
   [freetype]=2.12.1+dfsg-5+deb12u4
   [harfbuzz]=6.0.0+dfsg-3
   [fontconfig]=2.14.1-4
@@ -38,22 +41,27 @@ declare -A version=(
 )
 declare -A depends=(
   [expat]=""
-  [freetype]=""
+  [zlib]=""
+  [libpng1.6]="zlib"
+  [freetype]="zlib libpng1.6"
   [harfbuzz]="freetype"
   [fontconfig]="expat freetype"
   [icu]=""
-  [qt6-base]=""
+  [qt6-base]="zlib libpng1.6 freetype harfbuzz"
 )
-order=(expat freetype harfbuzz fontconfig icu qt6-base)
+order=(expat zlib libpng1.6 freetype harfbuzz fontconfig icu qt6-base)
 
 log() { echo "windows deps: $*" >&2; }
 
 common_hash=$( { cat "$toolchain"; $triple-g++-posix --version | head -1; } | sha256sum | cut -c1-12)
 
+# build_NAME is the recipe of each library, NAME spelt as a shell function's name.
+function_of() { local name=${1//-/_}; echo "${name//./_}"; }
+
 declare -A prefix
 key_of() {
   local name=$1 recipe
-  recipe=$(declare -f "build_${name//-/_}")
+  recipe=$(declare -f "build_$(function_of "$name")")
   # and the helper it builds with
   [[ $recipe == *cmake_cross* ]] && recipe+=$(declare -f cmake_cross)
   local parts="${version[$name]} $common_hash $recipe"
@@ -96,10 +104,24 @@ build_expat() {
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
 }
 
-# Without zlib, bzip2, PNG and Brotli: compressed PCF, WOFF2 and colour bitmap
-# (PNG) glyphs are out.
+# Debian's source leaves out win32/, whose version record the CMake build
+# compiles into the DLL: a bare one stands in.
+build_zlib() {
+  mkdir -p "$src/win32"
+  [ -f "$src/win32/zlib1.rc" ] || printf '1 VERSIONINFO\nFILEVERSION 1,2,13,0\nBEGIN\nEND\n' >"$src/win32/zlib1.rc"
+  cmake_cross "$src" "$work/build"
+}
+
+# PNG for FreeType's colour bitmap glyphs (CBDT, sbix) and Qt's images.
+build_libpng1_6() {
+  cmake_cross "$src" "$work/build" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF
+}
+
+# With zlib and PNG (colour bitmap glyphs); without bzip2 and Brotli, so
+# bzip2-compressed PCF and WOFF2 files are out.
 build_freetype() {
-  cmake_cross "$src" "$work/build" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  cmake_cross "$src" "$work/build" -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
@@ -123,8 +145,17 @@ build_fontconfig() {
 # version (icu-devtools), stand in for a native build of them. The host side is
 # only configured, for the two files that describe it to the cross build. The
 # data are packed from the prebuilt archive in the source.
+# The program uses ICU for collation, breaks, bidi, normalisation and scripts:
+# formatting, transliteration, regular expressions and legacy code pages are
+# left out (most of the i18n library), in the installed uconfig.h too, so that
+# what is built on it sees the same configuration.
 build_icu() {
   local options=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
+  local off
+  for off in FORMATTING TRANSLITERATION REGULAR_EXPRESSIONS LEGACY_CONVERSION; do
+    sed -i "s/^#   define UCONFIG_NO_$off 0\$/#   define UCONFIG_NO_$off 1/" "$src/source/common/unicode/uconfig.h"
+    grep -q "^#   define UCONFIG_NO_$off 1\$" "$src/source/common/unicode/uconfig.h"
+  done
   mkdir -p "$work/host/bin" "$work/build"
   cd "$work/host"
   "$src/source/runConfigureICU" Linux "${options[@]}"
@@ -141,11 +172,13 @@ build_icu() {
 }
 
 # Qt's base module without what the program does not use (network, SQL, D-Bus,
-# OpenGL, XML, concurrency). Debian's source lacks the Wacom tablet
-# header, so no tablet events. Fonts come through the bundled FreeType too, for
-# the freetype font engine.
+# OpenGL, XML, concurrency, the Direct2D platform, image format plugins,
+# Markdown and ODF text). Debian's source lacks the Wacom tablet header, so no
+# tablet events. FreeType (for the freetype font engine), HarfBuzz, zlib and PNG
+# are the ones built above, not Qt's bundled copies.
 build_qt6_base() {
   cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DGLYPHANE_WINDOWS_PREFIX="$deps_prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
@@ -153,10 +186,11 @@ build_qt6_base() {
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF \
-    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
-    -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF \
-    -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=ON -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=ON \
+    -DFEATURE_system_zlib=ON -DFEATURE_png=ON -DFEATURE_system_png=ON -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF \
+    -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
   cmake --build "$work/build" -j"$jobs"
   cmake --install "$work/build"
 }
@@ -199,7 +233,7 @@ for name in "${order[@]}"; do
   started=$(date +%s)
   mkdir -p "$out"
   # In a job of its own, so that the first failing command stops it.
-  ( set -e; fetch_source "$name"; "build_${name//-/_}" ) >>"$out/build.log" 2>&1 &
+  ( set -e; fetch_source "$name"; "build_$(function_of "$name")" ) >>"$out/build.log" 2>&1 &
   if ! wait $!; then
     log "building $name failed; the end of $out/build.log:"
     tail -30 "$out/build.log" >&2
