@@ -45,7 +45,7 @@ declare -A depends=(
   [libpng1.6]="zlib"
   [freetype]="zlib libpng1.6"
   [harfbuzz]="freetype"
-  [fontconfig]="expat freetype"
+  [fontconfig]="expat zlib libpng1.6 freetype" # and what freetype2.pc requires
   [icu]=""
   [qt6-base]="zlib libpng1.6 freetype harfbuzz"
 )
