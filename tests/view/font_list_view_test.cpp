@@ -291,6 +291,41 @@ TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
 }
 
+// Paging down, the second thread is asked for the pages below, the way the list
+// goes, even where a page ends by stepping back to the top of a row: given the
+// time, it has made each page before the page is shown.
+TEST(ViewCaches, LinesMadeAheadOnTheWayDown)
+{
+    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
+        GTEST_SKIP() << "runs with the many-fonts fixture";
+    TmainFrm window;
+    window.resize(443, 314);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    window.findChild<QLineEdit*>("SmplEbx")->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123"));
+    window.findChild<QAction*>("NewMnu")->trigger();
+    view->viewport()->repaint();
+    view->waitForLinesAhead();
+    const std::size_t atTop = view->linesPreparedAhead();
+    view->setFocus();
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+        view->waitForLinesAhead();
+    }
+    // The sample lines and the empty lines after them are in the families'
+    // fonts; all but those of the first screen came into view on the way.
+    std::size_t inFamilyFonts = 0;
+    for (const auto& line : view->lines())
+        inFamilyFonts += line.face != view->lines().front().face;
+    ASSERT_GT(inFamilyFonts, 40u);
+    EXPECT_GE((view->linesPreparedAhead() - atTop) * 10, inFamilyFonts * 8)
+        << "of " << inFamilyFonts << " lines in the families' fonts, the second thread made "
+        << view->linesPreparedAhead() - atTop << " on the way down";
+}
+
 // Paging faster than lines can be made: lines whose face is not open yet are
 // shown unfinished (names drawn, the sample's space empty) and the second
 // thread finishes them in the place they were given, so that the screen then
@@ -309,6 +344,9 @@ TEST(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
     // line unfinished; every screen grabbed once it is finished.
     const auto pages = [&](std::chrono::microseconds budget, std::vector<bool>* unfinishedShown) {
         view->setFrameBudget(budget);
+        // The thread held until the first page is shown, as if it were slow:
+        // it has made none of that page's lines ahead.
+        view->holdLinesAhead(true);
         window.findChild<QAction*>("NewMnu")->trigger();
         view->viewport()->repaint();
         std::vector<QImage> shown;
@@ -316,6 +354,7 @@ TEST(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageDown);
             view->viewport()->repaint();
+            view->holdLinesAhead(false);
             if (unfinishedShown)
                 unfinishedShown->push_back(view->hasUnfinishedLines());
             for (int k = 0; k < 500 && view->hasUnfinishedLines(); ++k) {

@@ -153,6 +153,15 @@ void LinePreparer::waitUntilIdle()
     changed_.wait(lock, [&] { return waiting_.empty() && !making_; });
 }
 
+void LinePreparer::hold(bool on)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = on;
+    }
+    changed_.notify_all();
+}
+
 void LinePreparer::run()
 {
     FontFiles fonts(config_, PreparerOpenFaces, PreparerGlyphBytes);
@@ -162,7 +171,7 @@ void LinePreparer::run()
         std::uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            changed_.wait(lock, [&] { return stopping_ || (!waiting_.empty() && !held_); });
             if (stopping_)
                 return;
             request = std::move(waiting_.front());

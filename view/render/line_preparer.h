@@ -79,6 +79,9 @@ public:
     // Waits until every line asked for is made (for tests that compare lines
     // made ahead with lines made at once, whatever the machine's load).
     void waitUntilIdle();
+    // Held, the thread starts no line (for tests that need lines it has not
+    // made, however fast it is); waitUntilIdle must not be called while held.
+    void hold(bool on);
 
 private:
     // How the thread makes a line: shaped in its font alone, each glyph rendered
@@ -93,6 +96,7 @@ private:
     // wake-up, and the thread would then be joined for ever.
     std::condition_variable changed_;
     bool stopping_ = false;
+    bool held_ = false;
     std::uint64_t generation_ = 0;
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;

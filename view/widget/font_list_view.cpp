@@ -356,125 +356,20 @@ const LineLayout& FontListView::layoutOf(std::size_t line)
     return addLayout(line, makeLayout(line, std::max(1, viewport()->width())));
 }
 
-const LineLayout* FontListView::layoutInFrame(std::size_t line)
-{
-    widthChanged();
-    if (const LineLayout* cached = layouts_.find(line))
-        return cached;
-    if (!mayShowUnfinished(line))
-        return &layoutOf(line);
-    LinePreparer::Progress progress{};
-    if (auto prepared = preparer_->takeIfMade(line, progress))
-        return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
-    // Made here while the frame has time, unless its face is a large file not
-    // open yet (opening a CJK collection's face takes up to tens of
-    // milliseconds on a cold cache, a small face a fraction of one): that is
-    // left to the other thread, and so is a line it is making now (taking it
-    // would wait for it).
-    const FontFile& file = fontFiles_.find(faceNames_[lines_[line].face])->second;
-    const bool cheap = fonts_->faces().isOpen(file) || !isLargeFile(file.path);
-    const bool makeHere = cheap && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
-    if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
-        return &layoutOf(line);
-    return nullptr;
-}
-
-bool FontListView::reserveHeight(std::size_t line)
-{
-    const StoredLine& stored = lines_[line];
-    if (!stored.text().empty()) {
-        const double pixels = pixelsFor(stored.points);
-        const auto widest = widestEms_.find(stored.text());
-        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > viewport()->width())
-            return false;
-    }
-    if (stored.laidOut)
-        return true; // measured before (a line made once keeps its height)
-    const FontFile& file = fontFiles_.find(faceNames_[stored.face])->second;
-    auto [declared, added] = declaredMetrics_.try_emplace(FontFaces::keyOf(file));
-    if (added)
-        declared->second = platform::declaredLineMetrics(file);
-    if (!declared->second)
-        return false;
-    // How far the line's glyphs reach, where the face stores their boxes: read
-    // once per face and text.
-    auto [ink, inkAdded] = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text());
-    if (inkAdded) {
-        if (declaredInk_.size() > MaxDeclaredInks) {
-            declaredInk_.clear();
-            ink = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text()).first;
-        }
-        ink->second = platform::declaredInk(file, drawnCharacters(stored.text()));
-    }
-    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
-    return true;
-}
-
-bool FontListView::isLargeFile(const std::string& path)
-{
-    constexpr off_t LargeFile = 1 << 20;
-    auto [large, added] = largeFiles_.try_emplace(path, false);
-    if (added) {
-        const auto identity = platform::FileIdentity::ofPath(path);
-        large->second = identity && identity->size > LargeFile;
-    }
-    return large->second;
-}
-
 std::int64_t FontListView::heightOf(std::size_t line)
 {
     const LineLayout* layout = layoutInFrame(line);
     return layout ? layout->height : lines_[line].height;
 }
 
-// Input that scrolls starts a frame: what it and the paint after it make
-// themselves shares the frame's time.
-void FontListView::startInputFrame()
-{
-    frameStart_ = Clock::now();
-    inFrame_ = frameBudget_.count() > 0;
-}
-
-bool FontListView::frameTimeSpent() const
-{
-    return inFrame_ && Clock::now() - frameStart_ > frameBudget_;
-}
-
-// Only sample lines in an installed family's file: the second thread makes
-// those. Names (the interface font) are always drawn at once.
-bool FontListView::mayShowUnfinished(std::size_t line) const
-{
-    return inFrame_ && preparer_ && fontFiles_.contains(faceNames_[lines_[line].face]);
-}
-
-// Lines that left the screen unfinished count as finished when they left: the
-// time they were shown unfinished is what a person saw.
-void FontListView::finishedLines(std::size_t firstShown, std::size_t endShown)
-{
-    const auto now = Clock::now();
-    std::erase_if(unfinished_, [&](const auto& entry) {
-        if (entry.first >= firstShown && entry.first < endShown)
-            return false;
-        worstFinishMs_ = std::max(worstFinishMs_, std::chrono::duration<double, std::milli>(now - entry.second).count());
-        return true;
-    });
-}
-
 void FontListView::paintEvent(QPaintEvent*)
 {
     // A paint that finishes lines shown unfinished has a frame's time of its
-    // own, in which the view makes some of them itself: from the bottom of the
-    // screen up, while the second thread makes them from the top down.
-    if (!unfinished_.empty() && !inFrame_) {
+    // own, in which the view makes some of them itself.
+    const bool finishing = !unfinished_.empty() && !inFrame_;
+    if (finishing)
         startInputFrame();
-        std::vector<std::size_t> shown;
-        for (const auto& entry : unfinished_)
-            shown.push_back(entry.first);
-        std::sort(shown.begin(), shown.end(), std::greater<>());
-        for (const std::size_t line : shown)
-            if (!frameTimeSpent() && line < lines_.size())
-                layoutOf(line);
-    }
+    shareLinesOnScreen(finishing);
     QPainter painter(viewport());
     const LineColours colours = lineColours();
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
@@ -524,47 +419,6 @@ void FontListView::paintEvent(QPaintEvent*)
         syncScrollBar();
         QTimer::singleShot(0, verticalScrollBar(), qOverload<>(&QWidget::update));
     }
-}
-
-// The lines shown unfinished first, then the sample lines of about two screens
-// past [firstLine, lastLine), the lines on screen, in the direction of the last
-// scroll, for the second thread to make ready: they are the next to come into view.
-void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine)
-{
-    if (!preparer_ || lines_.empty())
-        return;
-    constexpr std::size_t MostLines = 256;
-    const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
-    const double ratio = viewport()->devicePixelRatioF();
-    const QRgb colour = palette().color(QPalette::Text).rgba();
-    const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
-    std::vector<LinePreparer::Request> requests;
-    const auto request = [&](std::size_t line) {
-        const StoredLine& stored = lines_[line];
-        if (layouts_.contains(line))
-            return;
-        const auto file = fontFiles_.find(faceNames_[stored.face]);
-        if (file != fontFiles_.end())
-            requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
-    };
-    for (const std::size_t line : unfinished)
-        request(line);
-    std::int64_t height = 0;
-    for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
-        std::size_t line = 0;
-        if (scrolledUp_) {
-            if (k >= firstLine)
-                break;
-            line = firstLine - 1 - k;
-        } else {
-            line = lastLine + k;
-            if (line >= lines_.size())
-                break;
-        }
-        height += lines_[line].height;
-        request(line);
-    }
-    preparer_->prepare(std::move(requests));
 }
 
 // The palette's colours, read at each paint.

@@ -139,6 +139,13 @@ public:
         if (preparer_)
             preparer_->waitUntilIdle();
     }
+    // Held, the second thread starts no line: the view shows, in a frame, the
+    // lines it was asked for as if it were slow.
+    void holdLinesAhead(bool on)
+    {
+        if (preparer_)
+            preparer_->hold(on);
+    }
     // How many lines the second thread has made ready that the view then showed.
     std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
@@ -237,6 +244,7 @@ private:
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
     void prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine);
+    void shareLinesOnScreen(bool anyFace);
     LineColours lineColours() const;
     LineSelection selectionOn(std::size_t line) const;
     Position hitTest(const QPoint& point);
@@ -262,6 +270,9 @@ private:
     double worstFinishMs_ = 0;
     std::size_t linesResizedWhenFinished_ = 0;
     bool scrolledUp_ = false; // the last scroll's direction: lines are prepared that way
+    // Screens of estimated height below the top within which the end of the
+    // list is near: a line's real height is never a quarter of its estimate.
+    static constexpr std::int64_t FarFromTheEnd = 4;
     std::unordered_map<std::string, FontFile> fontFiles_;
     std::unordered_map<std::string, std::optional<platform::DeclaredLineMetrics>> declaredMetrics_; // by face
     std::unordered_map<std::string, std::optional<platform::DeclaredInk>> declaredInk_; // by face and text

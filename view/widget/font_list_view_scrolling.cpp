@@ -55,11 +55,25 @@ void FontListView::keepBottomFilled()
     if (lines_.empty())
         return;
     const std::int64_t viewHeight = viewport()->height();
+    // Far from the end, by the heights known or estimated, the bottom is
+    // filled whatever the lines' real heights: nothing is laid out for it, so
+    // the lines coming into view are left to the paint (and to the second
+    // thread) rather than made here one after another.
+    std::int64_t estimated = -topOffset_;
+    for (std::size_t i = topLine_; i < lines_.size() && estimated < FarFromTheEnd * viewHeight; ++i)
+        estimated += lines_[i].height;
+    if (estimated >= FarFromTheEnd * viewHeight)
+        return;
     std::int64_t below = heightOf(topLine_) - topOffset_;
     for (std::size_t i = topLine_ + 1; i < lines_.size() && below < viewHeight; ++i)
         below += heightOf(i);
-    if (below < viewHeight)
+    if (below < viewHeight) {
+        // A correction, not a scroll up: lines are still prepared the way the
+        // list was scrolled.
+        const bool up = scrolledUp_;
         scrollByPixels(below - viewHeight);
+        scrolledUp_ = up;
+    }
 }
 
 void FontListView::scrollByPixels(std::int64_t pixels)
@@ -220,6 +234,9 @@ void FontListView::scrollByPage(bool down)
         if (target < before)
             scrollByPixels(rowTop - topOffset_);
     }
+    // The step back to a row's top is part of the page: the lines ahead are
+    // prepared in the page's direction.
+    scrolledUp_ = !down;
 }
 
 std::int64_t FontListView::lineAt(const QPoint& point)

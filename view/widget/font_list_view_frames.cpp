@@ -1,0 +1,199 @@
+// What a frame of the view makes, and what it leaves to the second thread: the
+// lines on screen made in the frame's time or shown unfinished at the height
+// their font's headers give, and the lines asked of the thread ahead of the
+// scroll.
+#include "view/widget/font_list_view.h"
+
+#include "platform/font_file_reader.h"
+#include "view/fonts/font_faces.h"
+#include "view/layout/line_layouter.h"
+#include "view/layout/shaping.h"
+
+#include <algorithm>
+
+namespace glyphane::view {
+
+const LineLayout* FontListView::layoutInFrame(std::size_t line)
+{
+    widthChanged();
+    if (const LineLayout* cached = layouts_.find(line))
+        return cached;
+    if (!mayShowUnfinished(line))
+        return &layoutOf(line);
+    LinePreparer::Progress progress{};
+    if (auto prepared = preparer_->takeIfMade(line, progress))
+        return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
+    // Made here while the frame has time, unless its face is a large file not
+    // open yet (opening a CJK collection's face takes up to tens of
+    // milliseconds on a cold cache, a small face a fraction of one): that is
+    // left to the other thread, and so is a line it is making now (taking it
+    // would wait for it).
+    const FontFile& file = fontFiles_.find(faceNames_[lines_[line].face])->second;
+    const bool cheap = fonts_->faces().isOpen(file) || !isLargeFile(file.path);
+    const bool makeHere = cheap && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
+    if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
+        return &layoutOf(line);
+    return nullptr;
+}
+
+bool FontListView::reserveHeight(std::size_t line)
+{
+    const StoredLine& stored = lines_[line];
+    if (!stored.text().empty()) {
+        const double pixels = pixelsFor(stored.points);
+        const auto widest = widestEms_.find(stored.text());
+        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > viewport()->width())
+            return false;
+    }
+    if (stored.laidOut)
+        return true; // measured before (a line made once keeps its height)
+    const FontFile& file = fontFiles_.find(faceNames_[stored.face])->second;
+    auto [declared, added] = declaredMetrics_.try_emplace(FontFaces::keyOf(file));
+    if (added)
+        declared->second = platform::declaredLineMetrics(file);
+    if (!declared->second)
+        return false;
+    // How far the line's glyphs reach, where the face stores their boxes: read
+    // once per face and text.
+    auto [ink, inkAdded] = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text());
+    if (inkAdded) {
+        if (declaredInk_.size() > MaxDeclaredInks) {
+            declaredInk_.clear();
+            ink = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text()).first;
+        }
+        ink->second = platform::declaredInk(file, drawnCharacters(stored.text()));
+    }
+    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
+    return true;
+}
+
+bool FontListView::isLargeFile(const std::string& path)
+{
+    constexpr off_t LargeFile = 1 << 20;
+    auto [large, added] = largeFiles_.try_emplace(path, false);
+    if (added) {
+        const auto identity = platform::FileIdentity::ofPath(path);
+        large->second = identity && identity->size > LargeFile;
+    }
+    return large->second;
+}
+
+// Input that scrolls starts a frame: what it and the paint after it make
+// themselves shares the frame's time.
+void FontListView::startInputFrame()
+{
+    frameStart_ = Clock::now();
+    inFrame_ = frameBudget_.count() > 0;
+}
+
+bool FontListView::frameTimeSpent() const
+{
+    return inFrame_ && Clock::now() - frameStart_ > frameBudget_;
+}
+
+// Only sample lines in an installed family's file: the second thread makes
+// those. Names (the interface font) are always drawn at once.
+bool FontListView::mayShowUnfinished(std::size_t line) const
+{
+    return inFrame_ && preparer_ && fontFiles_.contains(faceNames_[lines_[line].face]);
+}
+
+// Lines that left the screen unfinished count as finished when they left: the
+// time they were shown unfinished is what a person saw.
+void FontListView::finishedLines(std::size_t firstShown, std::size_t endShown)
+{
+    const auto now = Clock::now();
+    std::erase_if(unfinished_, [&](const auto& entry) {
+        if (entry.first >= firstShown && entry.first < endShown)
+            return false;
+        worstFinishMs_ = std::max(worstFinishMs_, std::chrono::duration<double, std::milli>(now - entry.second).count());
+        return true;
+    });
+}
+
+// The lines shown unfinished first, then the sample lines of about two screens
+// past [firstLine, lastLine), the lines on screen, in the direction of the last
+// scroll, for the second thread to make ready: they are the next to come into view.
+void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine)
+{
+    if (!preparer_ || lines_.empty())
+        return;
+    constexpr std::size_t MostLines = 256;
+    const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
+    const double ratio = viewport()->devicePixelRatioF();
+    const QRgb colour = palette().color(QPalette::Text).rgba();
+    const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
+    std::vector<LinePreparer::Request> requests;
+    const auto request = [&](std::size_t line) {
+        const StoredLine& stored = lines_[line];
+        if (layouts_.contains(line))
+            return;
+        const auto file = fontFiles_.find(faceNames_[stored.face]);
+        if (file != fontFiles_.end())
+            requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
+    };
+    for (const std::size_t line : unfinished)
+        request(line);
+    std::int64_t height = 0;
+    for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
+        std::size_t line = 0;
+        if (scrolledUp_) {
+            if (k >= firstLine)
+                break;
+            line = firstLine - 1 - k;
+        } else {
+            line = lastLine + k;
+            if (line >= lines_.size())
+                break;
+        }
+        height += lines_[line].height;
+        request(line);
+    }
+    preparer_->prepare(std::move(requests));
+}
+
+// The lines on screen that are not made yet are asked of the second thread from
+// the top down, and made here from the bottom up until the two meet, so that a
+// page that scrolls into view is made on both threads at once. In a frame only
+// while the frame has time; in a frame of input, lines whose faces are costly to
+// open are left to the paint, which shows them unfinished where it may (unless
+// `anyFace`).
+void FontListView::shareLinesOnScreen(bool anyFace)
+{
+    if (!preparer_ || lines_.empty())
+        return;
+    widthChanged();
+    std::vector<std::size_t> notMade;
+    const std::int64_t viewHeight = viewport()->height();
+    std::int64_t y = -topOffset_;
+    std::size_t end = topLine_;
+    for (; end < lines_.size() && y < viewHeight; ++end) {
+        if (!layouts_.contains(end))
+            notMade.push_back(end);
+        y += lines_[end].height;
+    }
+    if (notMade.empty())
+        return;
+    prepareAhead(notMade, topLine_, end);
+    for (auto it = notMade.rbegin(); it != notMade.rend() && !frameTimeSpent(); ++it) {
+        const std::size_t line = *it;
+        const auto file = fontFiles_.find(faceNames_[lines_[line].face]);
+        if (file == fontFiles_.end())
+            continue; // a name: the paint draws it in the interface font
+        LinePreparer::Progress progress{};
+        if (auto prepared = preparer_->takeIfMade(line, progress)) {
+            addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
+            break; // the thread got this far down
+        }
+        if (progress == LinePreparer::Progress::Making)
+            break;
+        // A line that may be shown unfinished is left to the thread if its
+        // face is costly to open; one that may not is made now, here.
+        const bool costly = !fonts_->faces().isOpen(file->second) && isLargeFile(file->second.path);
+        if (inFrame_ && !anyFace && costly && reserveHeight(line))
+            continue;
+        layoutOf(line);
+    }
+}
+
+} // namespace glyphane::view
