@@ -4,7 +4,10 @@
 // With --stream, faces are read through a pread stream, as the view reads them,
 // instead of FreeType's own mapping of the file; --block sets the stream's
 // read-ahead block (64 KB, as the view's), to see what the block size costs.
-//   glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]]
+// With --faces FILE, the faces are those of the list's entries, a line each
+// ("INDEX\tPATH", as `glyphane_bench faces` prints them), in place of the
+// first family of each face fontconfig lists.
+//   glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]] [--faces FILE]
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -61,36 +64,58 @@ unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* bu
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]]\n");
+        std::fprintf(stderr, "usage: glyphane_floor SAMPLE [--raster] [--stream [--block BYTES]] [--faces FILE]\n");
         return 2;
     }
     const std::string sample = argv[1];
     bool raster = false;
     bool stream = false;
     std::size_t blockSize = 64 * 1024;
+    const char* facesFile = nullptr;
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--faces") == 0 && i + 1 < argc)
+            facesFile = argv[++i];
         raster = raster || std::strcmp(argv[i], "--raster") == 0;
         stream = stream || std::strcmp(argv[i], "--stream") == 0;
         if (std::strcmp(argv[i], "--block") == 0 && i + 1 < argc)
             blockSize = std::max<std::size_t>(64, std::strtoul(argv[++i], nullptr, 10));
     }
 
-    FcInit();
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     std::vector<std::pair<std::string, int>> faces;
-    std::set<std::string> seen;
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch
-            || FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
-            continue;
-        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
-        if (seen.insert(reinterpret_cast<char*>(family)).second)
-            faces.emplace_back(reinterpret_cast<char*>(file), index);
+    if (facesFile) {
+        std::FILE* in = std::fopen(facesFile, "r");
+        if (!in) {
+            std::fprintf(stderr, "glyphane_floor: cannot read %s\n", facesFile);
+            return 1;
+        }
+        char line[4096];
+        while (std::fgets(line, sizeof line, in)) {
+            char* tab = std::strchr(line, '\t');
+            if (!tab)
+                continue;
+            std::string path(tab + 1);
+            while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+                path.pop_back();
+            faces.emplace_back(path, std::atoi(line));
+        }
+        std::fclose(in);
+    } else {
+        FcInit();
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
+        FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+        std::set<std::string> seen;
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch
+                || FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+            if (seen.insert(reinterpret_cast<char*>(family)).second)
+                faces.emplace_back(reinterpret_cast<char*>(file), index);
+        }
     }
 
     FT_Library library;

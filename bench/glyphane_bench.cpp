@@ -540,6 +540,20 @@ QString manyBlocksSample()
 
 } // namespace
 
+// The face each entry of the list is drawn from, a line each ("INDEX\tPATH"),
+// in the list's order: what the floor opens, so that it does the work of the
+// same entries as the view.
+int listedFaces()
+{
+    TmainFrm window;
+    const auto families = glyphane::platform::installedFontFamilies();
+    const auto files = glyphane::platform::fontFilesByName(families);
+    for (std::size_t i = 0; i < window.fontList().count(); ++i)
+        if (const auto file = files.find(window.fontList()[i]); file != files.end())
+            std::printf("%d\t%s\n", file->second.faceIndex, file->second.path.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -562,6 +576,8 @@ int main(int argc, char** argv)
         std::printf("shown\n");
         return 0;
     }
+    if (mode == "faces")
+        return listedFaces();
     if (mode == "session" && argc > 2)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)

@@ -17,7 +17,11 @@ max:
   rss           peak resident memory after scrolling the whole list
   export        the HTML document of the whole list written to disk
   floor         FreeType + HarfBuzz alone: open each face and shape the sample
-                (and, for scrolling, rasterise every glyph)
+                (and, for scrolling, rasterise every glyph); one face for each
+                family fontconfig lists first in a face's names, and (for
+                comparison) one for each of the list's entries, as the view
+                shows them: a face listed under more names (its name in another
+                language, a weight fontconfig names apart) is opened for each
   finding       with a 20-character mixed sample (FIND_SAMPLE), whose Japanese
                 and accented letters the synthetic fonts lack, so that every
                 synthetic family's name line gets a missing-character mark:
@@ -147,7 +151,7 @@ def measure(build, name, runs):
     bench = os.path.join(program_dir, "glyphane_bench")
     floor = os.path.join(build, "bench", "glyphane_floor")
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
-                               "floor", "floor_raster", "floor_raster_stream", "scroll_one_thread", "big1_worst", "big2_worst",
+                               "floor", "floor_raster", "floor_raster_stream", "floor_raster_listed", "scroll_one_thread", "big1_worst", "big2_worst",
                                "wheel_worst", "many_blocks", "find_list", "marks", "marks_worst",
                                "keystroke_worst", "coverage_worst", "find_rss_mb", "held_rss_mb", "peak_rss_mb")}
     for ratio in RATIOS:
@@ -173,6 +177,12 @@ def measure(build, name, runs):
         samples["floor"].append(json_of([floor, SAMPLE], env)["ms"])
         samples["floor_raster"].append(json_of([floor, SAMPLE, "--raster"], env)["ms"])
         samples["floor_raster_stream"].append(json_of([floor, SAMPLE, "--raster", "--stream"], env)["ms"])
+        # The floor over the faces of the list's entries: a face listed under
+        # several names (languages, weights named apart) counts once per name.
+        faces = os.path.join(build, "bench", "faces-%s.txt" % name)
+        with open(faces, "w") as out:
+            subprocess.run([bench, "faces"], env=env, check=True, stdout=out, stderr=subprocess.DEVNULL)
+        samples["floor_raster_listed"].append(json_of([floor, SAMPLE, "--raster", "--faces", faces], env)["ms"])
         samples["big1_worst"].append(json_of([bench, "big-window", SAMPLE], env)["worst_frame_ms"])
         samples["big2_worst"].append(json_of([bench, "big-window", SAMPLE], env2)["worst_frame_ms"])
         samples["wheel_worst"].append(json_of([bench, "wheel", SAMPLE], env)["worst_frame_ms"])
@@ -283,13 +293,15 @@ def write_markdown(results, path, runs):
             q["list_to_floor"], fmt(r["scroll"]), fmt(r["worst_step"]), fmt(r["floor_raster"]),
             q["scroll_to_floor_raster"], fmt(r["rss_mb"]), fmt(r["export"])))
     lines.append("")
-    lines.append("| set | floor + raster, mapped | floor + raster, pread stream | scroll on one thread | "
+    lines.append("| set | floor + raster, mapped | floor + raster, pread stream | floor + raster, every listed entry's face | "
+                 "scroll on one thread | "
                  "1920×1080 scroll, worst frame | same at ratio 2 | wheel through 1,000 entries, worst frame | "
                  "first screen, 200 blocks |")
-    lines.append("|---|---|---|---|---|---|---|---|")
+    lines.append("|---|---|---|---|---|---|---|---|---|")
     for r in results:
-        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]), fmt(r["scroll_one_thread"]),
+        lines.append("| %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            r["set"], fmt(r["floor_raster"]), fmt(r["floor_raster_stream"]),
+            fmt(r["floor_raster_listed"]) if "floor_raster_listed" in r else "–", fmt(r["scroll_one_thread"]),
             fmt(r["big1_worst"]),
             fmt(r["big2_worst"]), fmt(r["wheel_worst"]), fmt(r["many_blocks"])))
     lines.append("")
