@@ -105,11 +105,12 @@ build_expat() {
 }
 
 # Debian's source leaves out win32/, whose version record the CMake build
-# compiles into the DLL: a bare one stands in.
+# compiles into the DLL: a bare one stands in. Its pkg-config file goes beside
+# the other libraries' (lib/pkgconfig), where theirs are looked for.
 build_zlib() {
   mkdir -p "$src/win32"
   [ -f "$src/win32/zlib1.rc" ] || printf '1 VERSIONINFO\nFILEVERSION 1,2,13,0\nBEGIN\nEND\n' >"$src/win32/zlib1.rc"
-  cmake_cross "$src" "$work/build"
+  cmake_cross "$src" "$work/build" -DINSTALL_PKGCONFIG_DIR="$out/lib/pkgconfig"
 }
 
 # PNG for FreeType's colour bitmap glyphs (CBDT, sbix) and Qt's images.
