@@ -388,8 +388,11 @@ def write_markdown(results, path, runs):
                         "%.1f ms" % r["keystroke_worst"]["max"], r["keystroke_worst"]["max"] <= 50))
         targets.append(("coverage filter switched to first screen ≤ 50 ms (desktop)",
                         "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
-        targets.append(("peak RSS, any mode, ≤ 90 MB (desktop)", "%.1f MB" % r["peak_rss_mb"]["max"],
-                        r["peak_rss_mb"]["max"] <= 90))
+        today = max(r["rss_mb"]["max"], r["find_rss_mb"]["max"])
+        targets.append(("peak RSS after the whole-list scroll, and with marks, filters and tooltips, ≤ 90 MB (desktop)",
+                        "%.1f MB" % today, today <= 90))
+        targets.append(("peak RSS, any mode (held input at 1920×1080 too), ≤ 90 MB (desktop)",
+                        "%.1f MB" % r["peak_rss_mb"]["max"], r["peak_rss_mb"]["max"] <= 90))
         if "worst_finish_ms" in r:
             targets.append(("a line shown unfinished finished within 100 ms (desktop)",
                             "%.1f ms" % r["worst_finish_ms"]["max"], r["worst_finish_ms"]["max"] <= 100))
