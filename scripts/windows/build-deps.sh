@@ -173,8 +173,9 @@ build_icu() {
 }
 
 # Qt's base module without what the program does not use (network, SQL, D-Bus,
-# OpenGL, XML, concurrency, the Direct2D platform, image format plugins,
-# Markdown and ODF text). Debian's source lacks the Wacom tablet header, so no
+# OpenGL, XML, concurrency, image format plugins, Markdown and ODF text). The
+# Direct2D platform stays: without it Qt 6.4 leaves out the DirectWrite font
+# engine that its Windows print engine calls. Debian's source lacks the Wacom tablet header, so no
 # tablet events. FreeType (for the freetype font engine), HarfBuzz, zlib and PNG
 # are the ones built above, not Qt's bundled copies.
 build_qt6_base() {
@@ -190,7 +191,7 @@ build_qt6_base() {
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=ON -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=ON \
     -DFEATURE_system_zlib=ON -DFEATURE_png=ON -DFEATURE_system_png=ON -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
   cmake --build "$work/build" -j"$jobs"
   cmake --install "$work/build"
