@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 using namespace glyphane;
 using glyphane::platform::toQString;
@@ -215,16 +216,32 @@ TEST_F(View, MouseDragAndShiftKeysSelect)
     EXPECT_EQ(view->selectedText(), toQString(first) + "\nabc\n\n" + toQString(view->lines()[3].text));
 }
 
-// The many-fonts fixture lists more families than the caches may hold.
-TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
+// The main window at the size the caches' tests page through, over the
+// many-fonts fixture, which lists more families than the caches may hold.
+class ViewCaches : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
+            GTEST_SKIP() << "runs with the many-fonts fixture";
+        window_ = std::make_unique<TmainFrm>();
+        window_->resize(443, 314);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        view = window_->findChild<view::FontListView*>("MainEdit");
+        ASSERT_NE(view, nullptr);
+    }
+
+    TmainFrm& window() { return *window_; }
+    view::FontListView* view = nullptr;
+
+private:
+    std::unique_ptr<TmainFrm> window_;
+};
+
+TEST_F(ViewCaches, StayBoundedWhileScrollingTheWholeList)
 {
-    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
-        GTEST_SKIP() << "runs with the many-fonts fixture";
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    TmainFrm& window = this->window();
     window.findChild<QAction*>("NewMnu")->trigger();
     view->viewport()->repaint();
     ASSERT_GT(window.fontList().count(), view::FontFiles::MaxOpenFaces * 2);
@@ -244,15 +261,9 @@ TEST(ViewCaches, StayBoundedWhileScrollingTheWholeList)
 
 // Lines made ready on the second thread show exactly as the lines the view
 // makes itself: the whole list, page by page, both ways.
-TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
+TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
 {
-    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
-        GTEST_SKIP() << "runs with the many-fonts fixture";
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    TmainFrm& window = this->window();
     auto* box = window.findChild<QLineEdit*>("SmplEbx");
     // Letters the fonts have, an accent, kana and Arabic they lack.
     box->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a \u0627\u0644\u0661\u0662 0123"));
@@ -294,15 +305,9 @@ TEST(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
 // Paging down, the second thread is asked for the pages below, the way the list
 // goes, even where a page ends by stepping back to the top of a row: given the
 // time, it has made each page before the page is shown.
-TEST(ViewCaches, LinesMadeAheadOnTheWayDown)
+TEST_F(ViewCaches, LinesMadeAheadOnTheWayDown)
 {
-    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
-        GTEST_SKIP() << "runs with the many-fonts fixture";
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    TmainFrm& window = this->window();
     window.findChild<QLineEdit*>("SmplEbx")->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123"));
     window.findChild<QAction*>("NewMnu")->trigger();
     view->viewport()->repaint();
@@ -330,15 +335,9 @@ TEST(ViewCaches, LinesMadeAheadOnTheWayDown)
 // shown unfinished (names drawn, the sample's space empty) and the second
 // thread finishes them in the place they were given, so that the screen then
 // is the screen of a view that made every line before showing it.
-TEST(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
+TEST_F(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
 {
-    if (qgetenv("GLYPHANE_MANY_FONTS") != "1")
-        GTEST_SKIP() << "runs with the many-fonts fixture";
-    TmainFrm window;
-    window.resize(443, 314);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* view = window.findChild<view::FontListView*>("MainEdit");
+    TmainFrm& window = this->window();
     window.findChild<QLineEdit*>("SmplEbx")->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123"));
     // Each screen of Page Down presses, and whether it was first shown with a
     // line unfinished; every screen grabbed once it is finished.

@@ -279,6 +279,7 @@ private:
     static constexpr std::size_t MaxDeclaredInks = 8192;
     std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
     bool isLargeFile(const std::string& path);
+    bool costlyToOpen(const FontFile& file);
     // The widest each text has come out so far, in ems of its size: a line
     // shown before it is made is given one row only where its text has always
     // fitted in one with room to spare.

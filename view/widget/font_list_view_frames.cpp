@@ -23,14 +23,11 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
     LinePreparer::Progress progress{};
     if (auto prepared = preparer_->takeIfMade(line, progress))
         return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
-    // Made here while the frame has time, unless its face is a large file not
-    // open yet (opening a CJK collection's face takes up to tens of
-    // milliseconds on a cold cache, a small face a fraction of one): that is
-    // left to the other thread, and so is a line it is making now (taking it
-    // would wait for it).
+    // Made here while the frame has time, unless its face is costly to open:
+    // that is left to the other thread, and so is a line it is making now
+    // (taking it would wait for it).
     const FontFile& file = fontFiles_.find(faceNames_[lines_[line].face])->second;
-    const bool cheap = fonts_->faces().isOpen(file) || !isLargeFile(file.path);
-    const bool makeHere = cheap && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
+    const bool makeHere = !costlyToOpen(file) && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
     if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
         return &layoutOf(line);
     return nullptr;
@@ -65,6 +62,14 @@ bool FontListView::reserveHeight(std::size_t line)
     }
     setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
     return true;
+}
+
+// A face not open whose file is over a megabyte: opening a CJK collection's
+// face takes up to tens of milliseconds on a cold cache, a small face a
+// fraction of one.
+bool FontListView::costlyToOpen(const FontFile& file)
+{
+    return !fonts_->faces().isOpen(file) && isLargeFile(file.path);
 }
 
 bool FontListView::isLargeFile(const std::string& path)
@@ -189,8 +194,7 @@ void FontListView::shareLinesOnScreen(bool anyFace)
             break;
         // A line that may be shown unfinished is left to the thread if its
         // face is costly to open; one that may not is made now, here.
-        const bool costly = !fonts_->faces().isOpen(file->second) && isLargeFile(file->second.path);
-        if (inFrame_ && !anyFace && costly && reserveHeight(line))
+        if (inFrame_ && !anyFace && costlyToOpen(file->second) && reserveHeight(line))
             continue;
         layoutOf(line);
     }
