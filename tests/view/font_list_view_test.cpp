@@ -77,6 +77,29 @@ TEST(FontFiles, OpenFacesStayWithinTheirMemory)
     EXPECT_GT(mostBytes, 0u);
 }
 
+// With room for one face, the face before is closed before the next is opened:
+// two of Noto CJK's faces (megabytes each) are never held at once, not even
+// while the second is being opened.
+TEST(FontFiles, OneFaceAtATimeNeverHoldsTwo)
+{
+    std::vector<view::FontFile> large;
+    for (const char* file : {"NotoSansCJK-Regular.ttc", "NotoSerifCJK-Regular.ttc"})
+        for (int index = 0; index < 2; ++index)
+            if (QFile::exists(QString("/usr/share/fonts/opentype/noto/") + file))
+                large.push_back({std::string("/usr/share/fonts/opentype/noto/") + file, index});
+    if (large.size() < 4)
+        GTEST_SKIP() << "needs Debian's fonts-noto-cjk";
+    view::FontFaces faces(nullptr, 1);
+    std::size_t largestFace = 0;
+    for (const view::FontFile& font : large) {
+        ASSERT_TRUE(faces.covers(font, U'\u6f22')) << font.path << ":" << font.faceIndex;
+        EXPECT_EQ(faces.openFaces(), 1u);
+        largestFace = std::max(largestFace, faces.freeTypeBytes());
+    }
+    ASSERT_GT(largestFace, 1u << 20);
+    EXPECT_LT(faces.mostFreeTypeBytes(), largestFace * 3 / 2);
+}
+
 TEST(FontFiles, UnreadableFileIsReportedNotFatal)
 {
     view::FontFiles fonts;

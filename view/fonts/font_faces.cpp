@@ -19,16 +19,23 @@ struct FontFaces::Library {
     FT_Library ft = nullptr;
     FT_MemoryRec_ memory{};
     std::size_t bytes = 0;
+    std::size_t mostBytes = 0;
 
     static constexpr std::size_t Header = alignof(std::max_align_t);
-    static std::size_t& countOf(FT_Memory m) { return static_cast<Library*>(m->user)->bytes; }
+    static void counted(FT_Memory m, std::size_t added, std::size_t removed)
+    {
+        auto* library = static_cast<Library*>(m->user);
+        library->bytes += added;
+        library->bytes -= removed;
+        library->mostBytes = std::max(library->mostBytes, library->bytes);
+    }
     static void* allocate(FT_Memory m, long size)
     {
         auto* block = static_cast<unsigned char*>(std::malloc(Header + static_cast<std::size_t>(size)));
         if (!block)
             return nullptr;
         *reinterpret_cast<std::size_t*>(block) = static_cast<std::size_t>(size);
-        countOf(m) += static_cast<std::size_t>(size);
+        counted(m, static_cast<std::size_t>(size), 0);
         return block + Header;
     }
     static void release(FT_Memory m, void* pointer)
@@ -36,7 +43,7 @@ struct FontFaces::Library {
         if (!pointer)
             return;
         auto* block = static_cast<unsigned char*>(pointer) - Header;
-        countOf(m) -= *reinterpret_cast<std::size_t*>(block);
+        counted(m, 0, *reinterpret_cast<std::size_t*>(block));
         std::free(block);
     }
     static void* reallocate(FT_Memory m, long, long size, void* pointer)
@@ -49,7 +56,7 @@ struct FontFaces::Library {
         if (!moved)
             return nullptr;
         *reinterpret_cast<std::size_t*>(moved) = static_cast<std::size_t>(size);
-        countOf(m) += static_cast<std::size_t>(size) - old;
+        counted(m, static_cast<std::size_t>(size), old);
         return moved + Header;
     }
 
@@ -76,6 +83,11 @@ struct FontFaces::Library {
 std::size_t FontFaces::freeTypeBytes() const
 {
     return library_->bytes;
+}
+
+std::size_t FontFaces::mostFreeTypeBytes() const
+{
+    return library_->mostBytes;
 }
 
 FontFace::~FontFace()
@@ -150,6 +162,12 @@ FontFace* FontFaces::open(const FontFile& font)
     if (auto it = faceIndex_.find(key); it != faceIndex_.end()) {
         faces_.splice(faces_.begin(), faces_, it->second);
         return faces_.front().second.get();
+    }
+    // Room for it first, so that no more faces than the bound are ever open at
+    // once (for one face, the one before it is closed before it is opened).
+    while (!faces_.empty() && faces_.size() >= maxOpenFaces_) {
+        faceIndex_.erase(faces_.back().first);
+        faces_.pop_back();
     }
     auto opened = std::make_unique<FontFace>();
     opened->file = platform::FontFileReader::open(library_->ft, font);

@@ -80,6 +80,8 @@ public:
     std::size_t openFaces() const { return faces_.size(); }
     // What FreeType holds now for the open faces (and a glyph being loaded).
     std::size_t freeTypeBytes() const;
+    // The most it has held at once.
+    std::size_t mostFreeTypeBytes() const;
     FT_Library library() const;
 
     // A face's name among the open faces: its path and face index.
@@ -90,7 +92,7 @@ public:
     static constexpr std::size_t MaxOpenFaces = 24;
     // What the open faces may hold: two megabytes a face asked for, at most
     // MaxFaceBytes; the face in use stays open whatever it holds.
-    static constexpr std::size_t MaxFaceBytes = 12 * 1024 * 1024;
+    static constexpr std::size_t MaxFaceBytes = 8 * 1024 * 1024;
     static constexpr std::size_t FaceBytesEach = 2 * 1024 * 1024;
 
 private:

@@ -9,9 +9,10 @@ namespace glyphane::view {
 
 namespace {
 // The thread hands over what it makes as it makes it, and takes one family
-// after another: it keeps only a few faces open (a line and the empty line after
-// it share one), and a few glyphs, for glyphs that recur within a line.
-constexpr std::size_t PreparerOpenFaces = 4;
+// after another: it keeps one face open (a line and the empty line after it
+// share one; a face of a CJK collection holds megabytes, and the next family's
+// face is another), and a few glyphs, for glyphs that recur within a line.
+constexpr std::size_t PreparerOpenFaces = 1;
 constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 } // namespace
 
@@ -37,6 +38,7 @@ void LinePreparer::reset()
     ++generation_;
     waiting_.clear();
     made_.clear();
+    madeBytes_ = 0;
     failed_.clear();
 }
 
@@ -51,7 +53,12 @@ void LinePreparer::prepare(std::vector<Request> requests)
             if (!made_.contains(request.line) && making_ != request.line)
                 waiting_.push_back(std::move(request));
         }
-        std::erase_if(made_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+        std::erase_if(made_, [&](const auto& entry) {
+            if (wanted.contains(entry.first))
+                return false;
+            madeBytes_ -= static_cast<std::size_t>(entry.second.atlas.sizeInBytes());
+            return true;
+        });
         std::erase_if(failed_, [&](std::size_t line) { return !wanted.contains(line); });
     }
     changed_.notify_all();
@@ -59,24 +66,37 @@ void LinePreparer::prepare(std::vector<Request> requests)
 
 std::optional<LinePreparer::Prepared> LinePreparer::take(std::size_t line)
 {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return making_ != line; });
-    if (auto it = made_.find(line); it != made_.end()) {
-        Prepared prepared = std::move(it->second);
-        made_.erase(it);
-        return prepared;
+    std::optional<Prepared> prepared;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return making_ != line; });
+        prepared = takeMade(line);
+        if (!prepared)
+            std::erase_if(waiting_, [&](const Request& request) { return request.line == line; });
     }
-    std::erase_if(waiting_, [&](const Request& request) { return request.line == line; });
-    return std::nullopt;
+    if (prepared)
+        changed_.notify_all(); // room for the lines ahead
+    return prepared;
+}
+
+std::optional<LinePreparer::Prepared> LinePreparer::takeMade(std::size_t line)
+{
+    const auto it = made_.find(line);
+    if (it == made_.end())
+        return std::nullopt;
+    Prepared prepared = std::move(it->second);
+    made_.erase(it);
+    madeBytes_ -= static_cast<std::size_t>(prepared.atlas.sizeInBytes());
+    return prepared;
 }
 
 std::optional<LinePreparer::Prepared> LinePreparer::takeIfMade(std::size_t line, Progress& progress)
 {
-    const std::lock_guard lock(mutex_);
-    if (auto it = made_.find(line); it != made_.end()) {
-        Prepared prepared = std::move(it->second);
-        made_.erase(it);
+    std::unique_lock lock(mutex_);
+    if (auto prepared = takeMade(line)) {
         progress = Progress::Made;
+        lock.unlock();
+        changed_.notify_all(); // room for the lines ahead
         return prepared;
     }
     if (failed_.contains(line))
@@ -150,7 +170,18 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
 void LinePreparer::waitUntilIdle()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return waiting_.empty() && !making_; });
+    changed_.wait(lock, [&] { return !making_ && (waiting_.empty() || !mayStart()); });
+}
+
+std::size_t LinePreparer::madeBytes()
+{
+    const std::lock_guard lock(mutex_);
+    return madeBytes_;
+}
+
+bool LinePreparer::mayStart() const
+{
+    return !waiting_.empty() && (waiting_.front().shown || madeBytes_ < MaxMadeBytes);
 }
 
 void LinePreparer::hold(bool on)
@@ -171,7 +202,7 @@ void LinePreparer::run()
         std::uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || (!waiting_.empty() && !held_); });
+            changed_.wait(lock, [&] { return stopping_ || (!held_ && mayStart()); });
             if (stopping_)
                 return;
             request = std::move(waiting_.front());
@@ -194,10 +225,12 @@ void LinePreparer::run()
         {
             const std::lock_guard lock(mutex_);
             if (generation == generation_) {
-                if (prepared)
-                    made_.insert_or_assign(prepared->request.line, std::move(*prepared));
-                else
+                if (prepared) {
+                    madeBytes_ += static_cast<std::size_t>(prepared->atlas.sizeInBytes());
+                    made_.emplace(prepared->request.line, std::move(*prepared));
+                } else {
                     failed_.insert(*making_);
+                }
             }
             making_.reset();
             onMade = onMade_;

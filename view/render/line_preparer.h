@@ -36,6 +36,8 @@ public:
         double devicePixelRatio = 1;
         QRgb colour = 0;
         QRgb background = 0; // the solid colour the glyphs are drawn on
+        // On screen now: made however much the lines made ahead hold.
+        bool shown = false;
     };
     using AtlasGlyph = view::AtlasGlyph;
     struct Prepared {
@@ -76,18 +78,31 @@ public:
     // Called on the thread each time it has made a line (not under its lock).
     void setOnMade(std::function<void()> onMade);
 
-    // Waits until every line asked for is made (for tests that compare lines
-    // made ahead with lines made at once, whatever the machine's load).
+    // Waits until the thread has made every line it may make now: each line
+    // asked for, but for the lines ahead that wait for room (for tests that
+    // compare lines made ahead with lines made at once, whatever the load).
     void waitUntilIdle();
     // Held, the thread starts no line (for tests that need lines it has not
     // made, however fast it is); waitUntilIdle must not be called while held.
     void hold(bool on);
+
+    // What the atlases of the lines made and not yet taken may hold before the
+    // thread waits with the lines ahead of the screen (at a pixel ratio of 2, a
+    // line's glyphs take four times the bytes, and fewer lines are made ahead).
+    static constexpr std::size_t MaxMadeBytes = 2u << 20;
+    // What the atlases of the lines made and not yet taken hold now.
+    std::size_t madeBytes();
 
 private:
     // How the thread makes a line: shaped in its font alone, each glyph rendered
     // in the colours asked for.
     static Prepared make(FontFiles& fonts, Request request);
     void run();
+    // Whether the thread may start the next line (under the lock): lines ahead
+    // of the screen wait while those made and not taken hold MaxMadeBytes.
+    bool mayStart() const;
+    // The line off the lines made, if it is among them (under the lock).
+    std::optional<Prepared> takeMade(std::size_t line);
 
     FcConfig* config_;
     std::mutex mutex_;
@@ -101,6 +116,7 @@ private:
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;
     std::unordered_map<std::size_t, Prepared> made_;
+    std::size_t madeBytes_ = 0; // of their atlases
     std::unordered_set<std::size_t> failed_;
     std::function<void()> onMade_;
     std::jthread thread_; // last: started when everything above exists

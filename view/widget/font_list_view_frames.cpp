@@ -129,16 +129,17 @@ void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std:
     const QRgb colour = palette().color(QPalette::Text).rgba();
     const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
     std::vector<LinePreparer::Request> requests;
-    const auto request = [&](std::size_t line) {
+    const auto request = [&](std::size_t line, bool shown) {
         const StoredLine& stored = lines_[line];
         if (layouts_.contains(line))
             return;
         const auto file = fontFiles_.find(faceNames_[stored.face]);
         if (file != fontFiles_.end())
-            requests.push_back({line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background});
+            requests.push_back(
+                {line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background, shown});
     };
     for (const std::size_t line : unfinished)
-        request(line);
+        request(line, true);
     std::int64_t height = 0;
     for (std::size_t k = 0; k < MostLines && height < ahead; ++k) {
         std::size_t line = 0;
@@ -152,7 +153,7 @@ void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std:
                 break;
         }
         height += lines_[line].height;
-        request(line);
+        request(line, false);
     }
     preparer_->prepare(std::move(requests));
 }
