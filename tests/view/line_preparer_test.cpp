@@ -7,26 +7,26 @@
 
 #include <QFile>
 
+#include <string>
 #include <vector>
 
 using namespace glyphane::view;
 
 namespace {
 
-const FontFile DejaVuSans{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+const FontFile LatinFont{qEnvironmentVariable("GLYPHANE_DRAWING_FONTS").toStdString() + "/fixture-00000.ttf", 0};
 
 // A line whose glyphs take a few hundred kilobytes at ratio 2.
 LinePreparer::Request lineAt(std::size_t line, bool shown = false)
 {
-    return {line, "Glyphane 0123", DejaVuSans, 90, 2, qRgb(0, 0, 0), qRgb(255, 255, 255), shown};
+    return {line, "Glyphane 0123", LatinFont, 90, 2, qRgb(0, 0, 0), qRgb(255, 255, 255), shown};
 }
 
 } // namespace
 
 TEST(LinePreparer, LinesAheadWaitForRoomAndLinesShownDoNot)
 {
-    if (!QFile::exists(QString::fromStdString(DejaVuSans.path)))
-        GTEST_SKIP() << "needs Debian's fonts-dejavu-core";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(LatinFont.path))) << LatinFont.path;
     constexpr std::size_t Lines = 40;
     LinePreparer preparer;
     std::vector<LinePreparer::Request> ahead;
