@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -178,6 +179,50 @@ TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(view->scrollPixels(), 0);
     EXPECT_EQ(view->firstVisibleLine(), 0);
+}
+
+// A paint fills each row only as far as ink may lie in it, and clears the last
+// focus frame where it was: what it leaves of the screens before is background,
+// so each screen on the way, in the window's own pixels, is the screen a whole
+// paint gives. Lines of several widths (marks are wider than kana), scrolled
+// down a line at a time with the focus frame moving up, then page by page.
+TEST_F(View, PaintsLeaveNothingOfEarlierScreens)
+{
+    window->resize(900, 300);
+    box->setText(QString::fromUtf8("Ag \u304b\u306a \u6f22 0123"));
+    QTest::keyClick(box, Qt::Key_Return);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    view->setFocus();
+    ASSERT_TRUE(view->hasFocus()) << "the focus frame is drawn only with the focus";
+    // The entry under the middle of the view becomes the current one, framed.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, view->viewport()->height() / 2));
+    view->viewport()->repaint();
+    const QPoint at = view->viewport()->mapTo(window.get(), QPoint(0, 0));
+    const QSize size = view->viewport()->size();
+    const auto screen = [&] {
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), size.width(), size.height()).toImage();
+    };
+    int screens = 0;
+    const auto step = [&](Qt::Key key) {
+        QTest::keyClick(view, key);
+        view->viewport()->repaint();
+        const QImage left = screen();
+        view->repaintWhole();
+        EXPECT_EQ(left, screen()) << "screen " << screens << " kept pixels of the screens before";
+        ++screens;
+    };
+    for (int k = 0; k < 6; ++k)
+        step(Qt::Key_Down);
+    for (std::int64_t before = -1; view->scrollPixels() != before && !HasFailure();) {
+        before = view->scrollPixels();
+        step(Qt::Key_PageDown);
+    }
+    for (std::int64_t before = -1; view->scrollPixels() != before && !HasFailure();) {
+        before = view->scrollPixels();
+        step(Qt::Key_PageUp);
+    }
+    EXPECT_GT(screens, 8);
 }
 
 TEST_F(View, LastPositionShowsTheLastLinesFillingTheView)

@@ -41,7 +41,7 @@ void LineRenderer::fillBackground(QPainter& painter, const QBrush& brush, const 
                          brush);
 }
 
-void LineRenderer::drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize,
+double LineRenderer::drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize,
                             char32_t codePoint, const QColor& colour, double ratio)
 {
     const MarkKey key{codePoint, static_cast<int>(std::lround(advance * 64)), static_cast<int>(std::lround(pixelSize * 64)),
@@ -55,13 +55,15 @@ void LineRenderer::drawMark(QPainter& painter, double pen, double baseline, doub
     }
     const QPointF at(std::round(pen * ratio) / ratio, std::round(baseline * ratio) / ratio);
     painter.drawImage(at + it->second.origin, it->second.image);
+    return at.x() + it->second.origin.x() + it->second.image.width() / it->second.image.devicePixelRatio();
 }
 
-void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std::string& lineText, std::int64_t y,
-                         const LineColours& colours, double ratio, const LineSelection& selection, const QRect& visible)
+double LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std::string& lineText, std::int64_t y,
+                           const LineColours& colours, double ratio, const LineSelection& selection, const QRect& visible)
 {
     const std::int64_t bottom = visible.top() + visible.height();
     const double right = visible.left() + visible.width();
+    double reach = 0; // how far right it drew
     if (layout.qt) {
         QList<QTextLayout::FormatRange> ranges;
         if (selection.selected && selection.to > selection.from) {
@@ -74,6 +76,10 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
         }
         painter.setPen(colours.text);
         layout.qt->draw(&painter, QPointF(0, static_cast<double>(y)), ranges);
+        // The text's own width (a line's rectangle is as wide as it was laid
+        // out in); glyphs may reach past their advances by a fraction of the size.
+        for (int k = 0; k < layout.qt->lineCount(); ++k)
+            reach = std::max(reach, layout.qt->lineAt(k).naturalTextRect().right() + layout.pixelSize);
     } else {
         const auto& glyphs = layout.shaped.glyphs;
         for (const auto& row : layout.rows) {
@@ -94,13 +100,16 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                         continue;
                     const double x = glyph.x + piece.shift;
                     const bool selected = selection.selected && glyph.cluster >= selection.from && glyph.cluster < selection.to;
-                    if (selected)
+                    if (selected) {
                         painter.fillRect(QRectF(pen, static_cast<double>(top), glyph.advance, layout.rowHeight), colours.highlight);
+                        reach = std::max(reach, pen + glyph.advance);
+                    }
                     const QColor& colour = selected ? colours.selectedText : colours.text;
                     const QColor& under = selected ? colours.highlight : colours.base;
                     const double markAdvance = std::min<double>(glyph.advance, layout.pixelSize * 2);
                     if (glyph.missing) {
-                        drawMark(painter, pen, baseline, markAdvance, layout.pixelSize, glyph.missing, colour, ratio);
+                        reach = std::max(reach, drawMark(painter, pen, baseline, markAdvance, layout.pixelSize,
+                                                         glyph.missing, colour, ratio));
                         continue;
                     }
                     if (outlines_) {
@@ -109,8 +118,8 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                         if (!outline)
                             continue;
                         if (outline->kind == GlyphOutline::Kind::TooLarge) {
-                            drawMark(painter, pen, baseline, markAdvance, layout.pixelSize,
-                                     codePointAt(lineText, glyph.cluster), colour, ratio);
+                            reach = std::max(reach, drawMark(painter, pen, baseline, markAdvance, layout.pixelSize,
+                                                             codePointAt(lineText, glyph.cluster), colour, ratio));
                             continue;
                         }
                         if (outline->kind == GlyphOutline::Kind::Outline) {
@@ -121,6 +130,7 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                                 painter.translate(at);
                                 painter.fillPath(outline->path, colour);
                                 painter.translate(-at);
+                                reach = std::max(reach, at.x() + outline->path.controlPointRect().right());
                             }
                             continue;
                         }
@@ -147,8 +157,8 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                         continue;
                     }
                     if (tooLarge) {
-                        drawMark(painter, pen, baseline, markAdvance, layout.pixelSize, codePointAt(lineText, glyph.cluster), colour,
-                         ratio);
+                        reach = std::max(reach, drawMark(painter, pen, baseline, markAdvance, layout.pixelSize,
+                                                         codePointAt(lineText, glyph.cluster), colour, ratio));
                         continue;
                     }
                     if (source.isEmpty())
@@ -162,13 +172,17 @@ void LineRenderer::paint(QPainter& painter, const LineLayout& layout, const std:
                              .intersects(QRectF(visible)))
                         continue;
                     painter.drawImage(QPointF(left, topEdge), *pixels, QRectF(source));
+                    reach = std::max(reach, left + source.width() / pixels->devicePixelRatio());
                 }
             }
         }
     }
-    if (selection.selected && lineText.empty() && selection.throughEnd)
+    if (selection.selected && lineText.empty() && selection.throughEnd) {
         painter.fillRect(QRectF(0, static_cast<double>(y), 6, static_cast<double>(std::min<std::int64_t>(layout.height, visible.height()))),
                          colours.highlight);
+        reach = std::max(reach, 6.0);
+    }
+    return reach;
 }
 
 void LineRenderer::paintAsText(QPainter& painter, const LineLayout& layout, const std::string& lineText,
@@ -199,12 +213,12 @@ void LineRenderer::paintAsText(QPainter& painter, const LineLayout& layout, cons
 
 // After the end of the line's last row, on its baseline; before a right-to-left
 // row, on its left.
-void LineRenderer::paintNote(QPainter& painter, const LineLayout& layout, std::int64_t top, const QFont& font,
-                             const QColor& colour, const QString& note)
+double LineRenderer::paintNote(QPainter& painter, const LineLayout& layout, std::int64_t top, const QFont& font,
+                               const QColor& colour, const QString& note)
 {
     const auto end = layout.lastRowEnd();
     if (!end)
-        return;
+        return 0;
     const double baseline = static_cast<double>(top) + end->baseline;
     const QFontMetricsF metrics(font);
     const double space = metrics.horizontalAdvance(QLatin1Char(' '));
@@ -212,6 +226,8 @@ void LineRenderer::paintNote(QPainter& painter, const LineLayout& layout, std::i
     painter.setPen(colour);
     const double x = end->rtl ? end->x - space - metrics.horizontalAdvance(note) : end->x + space;
     painter.drawText(QPointF(x, baseline), note);
+    // Glyphs may reach past their advances by a fraction of the size.
+    return x + metrics.horizontalAdvance(note) + metrics.height();
 }
 
 } // namespace glyphane::view

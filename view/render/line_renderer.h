@@ -55,7 +55,8 @@ public:
 
     // Paints `layout` of `text` with its top left at (0, `top`) in `ratio`
     // device pixels per logical pixel; what lies outside `visible` is not drawn.
-    void paint(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
+    // Gives how far right it drew (a logical x; 0 when it drew nothing).
+    double paint(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
                const LineColours& colours, double ratio, const LineSelection& selection, const QRect& visible);
 
     // The line's rows as text in `font` (an interface font), each where the
@@ -64,8 +65,9 @@ public:
     static void paintAsText(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
                             QFont font, const QColor& colour);
 
-    // A note after the end of the line's last row, on its baseline, in `font`.
-    static void paintNote(QPainter& painter, const LineLayout& layout, std::int64_t top, const QFont& font,
+    // A note after the end of the line's last row, on its baseline, in `font`;
+    // gives how far right it may have drawn.
+    static double paintNote(QPainter& painter, const LineLayout& layout, std::int64_t top, const QFont& font,
                           const QColor& colour, const QString& note);
 
     // Fills rows [from, to) of `visible` with `brush`, in bands a few dozen device
@@ -76,7 +78,8 @@ public:
                                std::int64_t to, double ratio);
 
 private:
-    void drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize, char32_t codePoint,
+    // Gives the mark's right edge.
+    double drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize, char32_t codePoint,
                   const QColor& colour, double ratio);
 
     FontFiles& fonts_;

@@ -362,7 +362,7 @@ std::int64_t FontListView::heightOf(std::size_t line)
     return layout ? layout->height : lines_[line].height;
 }
 
-void FontListView::paintEvent(QPaintEvent*)
+void FontListView::paintEvent(QPaintEvent* event)
 {
     // A paint that finishes lines shown unfinished has a frame's time of its
     // own, in which the view makes some of them itself.
@@ -381,6 +381,12 @@ void FontListView::paintEvent(QPaintEvent*)
     // The top line may have come out shorter than estimated, past the offset.
     if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= heightOf(topLine_))
         scrollByPixels(0);
+    // Rows are filled as far as ink may lie in them, and the last paint's focus
+    // frame where it was.
+    const int fillWidth = backgroundReach_.begin(painter, *viewport(), visible, background.color().rgba(), ratio);
+    const QRect filled(visible.left(), visible.top(), fillWidth, visible.height());
+    for (const QRect& stroke : backgroundReach_.strokesToClear())
+        painter.fillRect(stroke, background);
     std::int64_t y = -topOffset_;
     std::size_t i = topLine_;
     std::vector<std::size_t> unfinished;
@@ -388,11 +394,13 @@ void FontListView::paintEvent(QPaintEvent*)
         const LineLayout* layout = layoutInFrame(i);
         const std::int64_t height = layout ? layout->height : lines_[i].height;
         // The background a line at a time, just before the line is drawn.
-        LineRenderer::fillBackground(painter, background, visible, y, y + height, ratio);
+        LineRenderer::fillBackground(painter, background, filled, y, y + height, ratio);
         if (layout) {
-            renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible);
+            backgroundReach_.inked(
+                renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible));
             if (const auto note = annotations_.find(i); note != annotations_.end())
-                LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points), noteColour(), note->second);
+                backgroundReach_.inked(LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
+                                                               noteColour(), note->second));
         } else {
             if (unfinished_.try_emplace(i, Clock::now()).second)
                 ++linesShownUnfinished_;
@@ -401,16 +409,18 @@ void FontListView::paintEvent(QPaintEvent*)
         y += height;
     }
     finishedLines(topLine_, i);
-    LineRenderer::fillBackground(painter, background, visible, y, viewHeight, ratio);
+    LineRenderer::fillBackground(painter, background, filled, y, viewHeight, ratio);
     if (lines_.empty() && !emptyNote_.isEmpty()) {
         painter.setPen(noteColour());
         painter.setFont(font());
         const int margin = lineStep() / 2;
         painter.drawText(QRect(margin, margin, std::max(1, viewWidth - 2 * margin), static_cast<int>(viewHeight) - margin),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, emptyNote_);
+        backgroundReach_.inked(viewWidth);
     }
     if (hasFocus() && !lines_.empty())
         drawFocusMark(painter);
+    backgroundReach_.end(event->region().contains(visible));
     prepareAhead(unfinished, topLine_, i);
     inFrame_ = false;
     if (rangeDirty_) {
@@ -486,6 +496,10 @@ void FontListView::drawFocusMark(QPainter& painter)
     option.rect = QRect(0, static_cast<int>(std::max<std::int64_t>(top, -4)), viewport()->width(),
                         static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 4) - std::max<std::int64_t>(top, -4)));
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // Styles fill the frame too (Fusion, faintly): all of it is cleared at the
+    // next paint, with room for a frame drawn outside its rectangle.
+    constexpr int Outset = 4;
+    backgroundReach_.stroke(option.rect.adjusted(-Outset, -Outset, Outset, Outset));
 }
 
 void FontListView::changeEvent(QEvent* event)

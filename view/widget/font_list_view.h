@@ -28,6 +28,7 @@
 #include "platform/interface_font.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
+#include "view/widget/background_reach.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -146,6 +147,13 @@ public:
         if (preparer_)
             preparer_->hold(on);
     }
+    // Repaints now, filling every row whole, as the first paint into a new
+    // window does (for tests that compare a screen with what later paints left).
+    void repaintWhole()
+    {
+        backgroundReach_.forget();
+        viewport()->repaint();
+    }
     // How many lines the second thread has made ready that the view then showed.
     std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
@@ -258,6 +266,7 @@ private:
 
     std::unique_ptr<FontFiles> fonts_;
     LineRenderer renderer_;
+    BackgroundReach backgroundReach_;
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
     using Clock = std::chrono::steady_clock;
