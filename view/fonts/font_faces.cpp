@@ -165,10 +165,8 @@ FontFace* FontFaces::open(const FontFile& font)
     }
     // Room for it first, so that no more faces than the bound are ever open at
     // once (for one face, the one before it is closed before it is opened).
-    while (!faces_.empty() && faces_.size() >= maxOpenFaces_) {
-        faceIndex_.erase(faces_.back().first);
-        faces_.pop_back();
-    }
+    while (!faces_.empty() && faces_.size() >= maxOpenFaces_)
+        closeLeastRecent();
     auto opened = std::make_unique<FontFace>();
     opened->file = platform::FontFileReader::open(library_->ft, font);
     if (!opened->file)
@@ -176,14 +174,18 @@ FontFace* FontFaces::open(const FontFile& font)
     opened->ft = opened->file->face();
     FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
     faces_.emplace_front(key, std::move(opened));
-    // The least recently used closed while there are too many, or while they
-    // hold too much; the face just opened stays.
-    while (faces_.size() > 1 && (faces_.size() > maxOpenFaces_ || library_->bytes > maxFaceBytes_)) {
-        faceIndex_.erase(faces_.back().first);
-        faces_.pop_back();
-    }
+    // The least recently used closed while they hold too much; the face just
+    // opened stays.
+    while (faces_.size() > 1 && library_->bytes > maxFaceBytes_)
+        closeLeastRecent();
     faceIndex_[key] = faces_.begin();
     return faces_.front().second.get();
+}
+
+void FontFaces::closeLeastRecent()
+{
+    faceIndex_.erase(faces_.back().first);
+    faces_.pop_back();
 }
 
 std::vector<std::string> FontFaces::reopenChanged()

@@ -96,6 +96,8 @@ public:
     static constexpr std::size_t FaceBytesEach = 2 * 1024 * 1024;
 
 private:
+    void closeLeastRecent();
+
     struct Library;
     std::unique_ptr<Library> library_;
     FcConfig* config_;

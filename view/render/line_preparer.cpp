@@ -38,7 +38,6 @@ void LinePreparer::reset()
     ++generation_;
     waiting_.clear();
     made_.clear();
-    madeBytes_ = 0;
     failed_.clear();
 }
 
@@ -53,12 +52,7 @@ void LinePreparer::prepare(std::vector<Request> requests)
             if (!made_.contains(request.line) && making_ != request.line)
                 waiting_.push_back(std::move(request));
         }
-        std::erase_if(made_, [&](const auto& entry) {
-            if (wanted.contains(entry.first))
-                return false;
-            madeBytes_ -= static_cast<std::size_t>(entry.second.atlas.sizeInBytes());
-            return true;
-        });
+        std::erase_if(made_, [&](const auto& entry) { return !wanted.contains(entry.first); });
         std::erase_if(failed_, [&](std::size_t line) { return !wanted.contains(line); });
     }
     changed_.notify_all();
@@ -86,7 +80,6 @@ std::optional<LinePreparer::Prepared> LinePreparer::takeMade(std::size_t line)
         return std::nullopt;
     Prepared prepared = std::move(it->second);
     made_.erase(it);
-    madeBytes_ -= static_cast<std::size_t>(prepared.atlas.sizeInBytes());
     return prepared;
 }
 
@@ -176,12 +169,21 @@ void LinePreparer::waitUntilIdle()
 std::size_t LinePreparer::madeBytes()
 {
     const std::lock_guard lock(mutex_);
-    return madeBytes_;
+    return bytesMade();
+}
+
+// A few dozen lines at most: the lines asked for are a few screens.
+std::size_t LinePreparer::bytesMade() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [line, prepared] : made_)
+        bytes += static_cast<std::size_t>(prepared.atlas.sizeInBytes());
+    return bytes;
 }
 
 bool LinePreparer::mayStart() const
 {
-    return !waiting_.empty() && (waiting_.front().shown || madeBytes_ < MaxMadeBytes);
+    return !waiting_.empty() && (waiting_.front().shown || bytesMade() < MaxMadeBytes);
 }
 
 void LinePreparer::hold(bool on)
@@ -226,7 +228,6 @@ void LinePreparer::run()
             const std::lock_guard lock(mutex_);
             if (generation == generation_) {
                 if (prepared) {
-                    madeBytes_ += static_cast<std::size_t>(prepared->atlas.sizeInBytes());
                     made_.emplace(prepared->request.line, std::move(*prepared));
                 } else {
                     failed_.insert(*making_);

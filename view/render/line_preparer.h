@@ -101,6 +101,7 @@ private:
     // Whether the thread may start the next line (under the lock): lines ahead
     // of the screen wait while those made and not taken hold MaxMadeBytes.
     bool mayStart() const;
+    std::size_t bytesMade() const; // under the lock
     // The line off the lines made, if it is among them (under the lock).
     std::optional<Prepared> takeMade(std::size_t line);
 
@@ -116,7 +117,6 @@ private:
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;
     std::unordered_map<std::size_t, Prepared> made_;
-    std::size_t madeBytes_ = 0; // of their atlases
     std::unordered_set<std::size_t> failed_;
     std::function<void()> onMade_;
     std::jthread thread_; // last: started when everything above exists
