@@ -20,7 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 cache=${GLYPHANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/glyphane-windows}
-jobs=${GLYPHANE_WINDOWS_JOBS:-2}
+jobs=${GLYPHANE_WINDOWS_JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 
 renice -n 19 -p $$ >/dev/null 2>&1 || true

@@ -19,7 +19,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DGLYPHANE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING="$testing" >/dev/null
-nice -n 10 cmake --build "$build" --target glyphane -j2
+nice -n 10 cmake --build "$build" --target glyphane -j"$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 bash "$root/scripts/windows/package.sh" "$build" "$prefix" "$root/dist/glyphane-$version-windows-x64"

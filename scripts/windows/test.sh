@@ -7,6 +7,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${GLYPHANE_WINDOWS_BUILD:-$root/build/windows}
 
 GLYPHANE_WINDOWS_TESTING=ON bash "$root/scripts/windows/build.sh"
-nice -n 10 cmake --build "$build" -j2
+nice -n 10 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure --timeout 600
