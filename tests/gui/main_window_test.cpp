@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolBar>
 #include "platform/status_line.h"
 #include <QTest>
@@ -213,6 +216,74 @@ INSTANTIATE_TEST_SUITE_P(
                       // The menu closed, the focus goes on to the view.
                       t.view->setFocus(Qt::OtherFocusReason);
                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where a part of a scroll bar is, as the style lays the bar out.
+QRect partOf(const QScrollBar& bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+// A press on the list's scroll bar, sent to the window as the platform sends
+// it (a point of the bar, in the window).
+struct BarPress {
+    const char* name;
+    std::function<void(QWindow*, const std::function<QPoint(QPoint)>&, const QScrollBar&)> press;
+    friend void PrintTo(const BarPress& press, std::ostream* os) { *os << press.name; }
+};
+
+class ScrollBarPress : public MainWindow, public testing::WithParamInterface<BarPress> {};
+
+// The scroll bar scrolls the list and leaves the keyboard in the sample box:
+// what is typed next goes into the box and Enter lists it.
+TEST_P(ScrollBarPress, LeavesTheKeyboardInTheSampleBox)
+{
+    QTest::keyClicks(box, "first");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(box->selectedText(), "first");
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must be long enough to scroll";
+    const int before = bar->value();
+    const auto inWindow = [&](QPoint onBar) { return bar->mapTo(window.get(), onBar); };
+    GetParam().press(window->windowHandle(), inWindow, *bar);
+    EXPECT_GT(bar->value(), before) << "the press did not scroll the list";
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    // Typed where the keyboard is, as a user types.
+    QTest::keyClicks(QApplication::focusWidget(), "XYZ");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(box->text(), "XYZ");
+    EXPECT_EQ(view->lines(), expectedLines("XYZ"));
+    EXPECT_EQ(window->sampleText(), "XYZ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ScrollBarPress,
+    testing::Values(
+        BarPress{"TrackBelowTheThumb",
+                 [](QWindow* window, const auto& inWindow, const QScrollBar& bar) {
+                     const QRect track = partOf(bar, QStyle::SC_ScrollBarAddPage);
+                     QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(track.center()));
+                 }},
+        BarPress{"ThumbDragged",
+                 [](QWindow* window, const auto& inWindow, const QScrollBar& bar) {
+                     const QPoint thumb = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+                     QTest::mousePress(window, Qt::LeftButton, {}, inWindow(thumb));
+                     for (int down = 10; down <= 40; down += 10)
+                         QTest::mouseMove(window, inWindow(thumb + QPoint(0, down)));
+                     QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(thumb + QPoint(0, 40)));
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A right click on the menu bar or the band shows no menu (Qt's main window

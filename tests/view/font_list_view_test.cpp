@@ -7,8 +7,10 @@
 #include "view/fonts/font_faces.h"
 #include "view/render/font_files.h"
 #include "platform/text.h"
+#include "view/render/secondary_text.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QFile>
 #include <QCoreApplication>
 #include <QScreen>
@@ -282,6 +284,201 @@ TEST_F(View, MouseDragAndShiftKeysSelect)
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(view->selectedText(), toQString(first) + "\nabc\n\n" + toQString(view->lines()[3].text));
+}
+
+// The rows of the viewport's left column painted in the current entry's frame
+// colour, in logical pixels.
+std::vector<int> framedRows(view::FontListView& view)
+{
+    const QImage shown = view.viewport()->grab().toImage();
+    const double ratio = shown.devicePixelRatio();
+    const QRgb frame = view.entryFrameColour().rgb();
+    std::vector<int> rows;
+    for (int y = 0; y < view.viewport()->height(); ++y)
+        if (shown.pixel(0, static_cast<int>(y * ratio)) == frame)
+            rows.push_back(y);
+    return rows;
+}
+
+// A right click on another entry: where, and the entry's first line.
+struct RightClickCase {
+    const char* name;
+    std::size_t entry;
+    std::size_t lineOfEntry;    // 0 the name, 1 the sample, 2 the empty line
+    bool nameAboveTheTop;       // the list scrolled so that the entry's name line is cut at the top
+    friend void PrintTo(const RightClickCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RightClick : public View, public testing::WithParamInterface<RightClickCase> {};
+
+// The entry clicked is the current one, framed, while its menu is open, and
+// nothing scrolled under the pointer.
+TEST_P(RightClick, MakesTheEntryCurrentBeforeItsMenuOpens)
+{
+    const RightClickCase& c = GetParam();
+    listWith("abc");
+    const std::size_t first = c.entry * LinesPerEntry;
+    ASSERT_LT(first + 2, view->lineCount());
+    if (c.nameAboveTheTop) {
+        view->scrollToLine(first);
+        view->scrollByPixels(view->positionRect({first + 1, 0}).top() / 2);
+        view->viewport()->repaint();
+        ASSERT_EQ(static_cast<std::size_t>(view->firstVisibleLine()), first);
+        ASSERT_GT(view->firstLineOffset(), 0);
+    }
+    ASSERT_EQ(view->currentEntryLine(), 0u);
+    const std::size_t line = first + c.lineOfEntry;
+    const QPoint at(view->textArea().left() + 4, view->positionRect({line, 0}).center().y());
+    ASSERT_EQ(view->lineAt(at), static_cast<std::int64_t>(line));
+    const std::int64_t scrolled = view->scrollPixels();
+
+    std::optional<std::size_t> currentWhileOpen;
+    std::vector<int> framedWhileOpen;
+    PopupWatcher watcher("EntryMenu", [&](QWidget* menu) {
+        currentWhileOpen = view->currentEntryLine();
+        framedWhileOpen = framedRows(*view);
+        menu->close();
+    });
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(window.get(), at));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen > 0; })) << "no menu opened";
+    EXPECT_EQ(currentWhileOpen, first);
+    EXPECT_EQ(view->scrollPixels(), scrolled) << "the list scrolled under the pointer";
+    ASSERT_FALSE(framedWhileOpen.empty()) << "no frame while the menu is open";
+    const auto elsewhere = std::find_if(framedWhileOpen.begin(), framedWhileOpen.end(), [&](int y) {
+        const std::int64_t framed = view->lineAt(QPoint(view->textArea().left() + 1, y));
+        return framed != static_cast<std::int64_t>(first) && framed != static_cast<std::int64_t>(first + 1);
+    });
+    EXPECT_EQ(elsewhere, framedWhileOpen.end())
+        << "the frame runs over line " << view->lineAt(QPoint(view->textArea().left() + 1, *elsewhere)) << " at y "
+        << *elsewhere;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RightClick,
+    testing::Values(RightClickCase{"NameLine", 2, 0, false}, RightClickCase{"SampleLine", 1, 1, false},
+                    RightClickCase{"EmptyLine", 1, 2, false},
+                    RightClickCase{"SampleLineWithItsNameCutAtTheTop", 1, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The current entry's frame, as painted, stands at 3:1 or more against the
+// base colour it runs over, in light and dark palettes.
+struct FramePalette {
+    const char* name;
+    std::function<QPalette(QPalette)> make; // from the style's own palette
+    friend void PrintTo(const FramePalette& p, std::ostream* os) { *os << p.name; }
+};
+
+class EntryFrame : public View, public testing::WithParamInterface<FramePalette> {};
+
+TEST_P(EntryFrame, StandsOutAgainstTheBase)
+{
+    view->setPalette(GetParam().make(view->palette()));
+    listWith("abc");
+    const std::size_t first = 2 * LinesPerEntry;
+    const QPoint at(view->textArea().left() + 4, view->positionRect({first, 0}).center().y());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(window.get(), at));
+    ASSERT_TRUE(view->hasFocus());
+    ASSERT_EQ(view->currentEntryLine(), first);
+    view->viewport()->repaint();
+    const QImage shown = view->viewport()->grab().toImage();
+    const double ratio = shown.devicePixelRatio();
+    const QColor base = view->palette().color(QPalette::Base);
+    // The frame's left and right edges, at the middle of the name line, and the
+    // background just inside them.
+    const int y = static_cast<int>(at.y() * ratio);
+    const int right = shown.width() - 1;
+    for (const auto& [edge, inside] : {std::pair{0, 1}, std::pair{right, right - 1}}) {
+        const QColor painted = shown.pixelColor(edge, y);
+        EXPECT_EQ(shown.pixelColor(inside, y), base) << "x " << inside;
+        EXPECT_GE(view::contrastRatio(painted, base), 3.0) << "x " << edge << ": " << painted.name().toStdString() << " on "
+                                                     << base.name().toStdString();
+    }
+}
+
+QPalette dark(QPalette palette)
+{
+    palette.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    palette.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::Highlight, QColor(0x21, 0x5d, 0x9c)); // 2.4:1 on the base
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, EntryFrame,
+    testing::Values(FramePalette{"LightAsTheStyleHasIt", [](QPalette p) { return p; }},
+                    FramePalette{"LightWithAPaleHighlight",
+                                 [](QPalette p) {
+                                     p.setColor(QPalette::Base, Qt::white);
+                                     p.setColor(QPalette::Text, Qt::black);
+                                     p.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9)); // 2.5:1 on white
+                                     return p;
+                                 }},
+                    FramePalette{"Dark", dark}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The text keeps a margin from the view's border on every side, scrolled to
+// any pixel: no ink within three pixels of the border, and the margin in the
+// base colour.
+TEST_F(View, TextKeepsAMarginFromTheBorder)
+{
+    window->resize(443, 300);
+    listWith("Wg abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc");
+    ASSERT_FALSE(view->hasFocus()) << "no frame: only the text is ink";
+    const int border = view->frameWidth();
+    const int barLeft = view->verticalScrollBar()->mapTo(view, QPoint(0, 0)).x();
+    for (const int offset : {0, 3, 7, 11}) {
+        SCOPED_TRACE(offset);
+        view->scrollToLine(0);
+        view->scrollByPixels(offset);
+        view->viewport()->repaint();
+        const QImage shown = view->grab().toImage();
+        const double ratio = shown.devicePixelRatio();
+        const QRgb base = view->palette().color(QPalette::Base).rgb();
+        QRect ink;
+        for (int y = border; y < view->height() - border; ++y)
+            for (int x = border; x < barLeft; ++x)
+                if (shown.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) != base)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left() - border, 3);
+        EXPECT_GE(ink.top() - border, 3);
+        EXPECT_GE(view->height() - border - 1 - ink.bottom(), 3);
+        EXPECT_GE(barLeft - 1 - ink.right(), 3);
+        EXPECT_GT(ink.right(), barLeft - 30) << "the sample wraps near the right edge";
+        EXPECT_GT(ink.bottom(), view->height() - 30) << "lines reach the bottom";
+    }
+}
+
+// A press in the margin beside the text acts on the text at the nearest point:
+// it focuses the view and puts the caret there.
+TEST_F(View, PressInTheMarginActsOnTheNearestText)
+{
+    listWith("abc");
+    struct Case {
+        const char* where;
+        std::function<QPoint()> at; // in the view's own coordinates
+        view::FontListView::TextPosition caret;
+    };
+    const auto lineMiddle = [&](std::size_t line) {
+        return view->viewport()->mapTo(view, view->positionRect({line, 0}).center()).y();
+    };
+    const std::vector<Case> cases{
+        {"left of the fourth line", [&] { return QPoint(view->frameWidth(), lineMiddle(4)); }, {4, 0}},
+        {"above the first line", [&] { return QPoint(view->viewport()->x() + 1, view->frameWidth()); }, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        box->setFocus();
+        ASSERT_FALSE(view->hasFocus());
+        const QPoint at = c.at();
+        ASSERT_EQ(view->childAt(at), nullptr) << "the point is on the view itself";
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, view->mapTo(window.get(), at));
+        EXPECT_TRUE(view->hasFocus());
+        EXPECT_EQ(view->cursorPosition(), c.caret);
+    }
 }
 
 // The main window at the size the caches' tests page through, over the

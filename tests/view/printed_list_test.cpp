@@ -99,8 +99,8 @@ protected:
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         const int bodyWidth = view::pageFrame(QSizeF(210 / 25.4 * 96 - 2 * view::printMarginUnits(), 1000)).bodyWidth;
-        view.resize(view.width() + bodyWidth - view.viewport()->width(), 700);
-        ASSERT_EQ(view.viewport()->width(), bodyWidth);
+        view.resize(view.width() + bodyWidth - view.textArea().width(), 700);
+        ASSERT_EQ(view.textArea().width(), bodyWidth);
         view.setInterfaceFont(interfaceFont);
         view.setFontFiles(files);
         const std::string base = view.baseFaceName();
@@ -182,7 +182,7 @@ protected:
 TEST_F(PrintedAgainstView, PdfDrawsTheViewsGlyphsMarksAndColourGlyphs)
 {
     const auto rows = sampleRows();
-    grab = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    grab = view.viewport()->grab(view.textArea()).toImage().convertToFormat(QImage::Format_RGB32);
     grab = grab.copy(0, 0, grab.width(), rows.back().second);
     const QImage same = printed(files);
     std::unordered_map<std::string, FontFile> substituted;

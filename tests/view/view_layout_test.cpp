@@ -57,20 +57,21 @@ protected:
         view.resize(600, 300);
         view.show();
     }
-    // Lists `text` in `font`, in a viewport `width` pixels wide.
+    // Lists `text` in `font`, in a text area `width` pixels wide.
     void show(const FontFile& font, const std::string& text, int width)
     {
-        view.resize(view.width() - view.viewport()->width() + width, 300);
+        view.resize(view.width() - view.textArea().width() + width, 300);
         view.setFontFiles({{"Sample Face", font}});
         view.clear();
         view.setInsertionFaceName("Sample Face");
         view.setInsertionPointSize(SamplePoints);
         view.appendLine(text);
         view.viewport()->repaint();
-        ASSERT_EQ(view.viewport()->width(), width);
+        ASSERT_EQ(view.textArea().width(), width);
     }
     int rowTop(std::size_t byte) { return view.positionRect({0, byte}).top(); }
-    int caretX(std::size_t byte) { return view.positionRect({0, byte}).left(); }
+    // From the text area's left edge.
+    int caretX(std::size_t byte) { return view.positionRect({0, byte}).left() - view.textArea().left(); }
     double pixels() const { return SamplePoints * view.logicalDpiY() / 72.0; }
 
     view::FontListView view;
@@ -170,7 +171,7 @@ TEST_P(Bidi, WrappedRowsStartWithTheFirstWordsAndRunRightToLeft)
     if (!installed(DejaVuSans))
         GTEST_SKIP() << "needs Debian's fonts-dejavu-core";
     show(DejaVuSans, c.text, 260);
-    const int width = view.viewport()->width();
+    const int width = view.textArea().width();
     const std::size_t first = c.text.find(c.firstWord);
     const std::size_t last = c.text.rfind(c.lastWord);
     EXPECT_EQ(rowTop(first), rowTop(0));

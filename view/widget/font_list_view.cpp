@@ -14,8 +14,6 @@
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,9 +44,17 @@ FontListView::FontListView(QWidget* parent)
     setVerticalScrollBar(new CachedScrollBar);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, and by a click on the text (or the margin round it),
+    // which focuses the view itself: a click on its scroll bar leaves the
+    // keyboard where it was, as a Windows edit control's scroll bar does (Qt
+    // would give a click on the bar to the view if the view took click focus).
+    setFocusPolicy(Qt::TabFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
+    // The margin round the viewport is the view's own, in the viewport's colour.
+    setViewportMargins(ViewportMargin, ViewportMargin, ViewportMargin, ViewportMargin);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     // The view fills its own background, a line at a time just before the line
     // is drawn (see paintEvent).
     viewport()->setAutoFillBackground(false);
@@ -316,10 +322,15 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
     return layOutLine(fonts_->faces(), std::move(request), width);
 }
 
+QRect FontListView::textArea() const
+{
+    return {TextInset, 0, std::max(1, viewport()->width() - 2 * TextInset), viewport()->height()};
+}
+
 // A new width lays every line out anew, from estimates.
 void FontListView::widthChanged()
 {
-    const int width = viewport()->width();
+    const int width = textWidth();
     if (width != layouts_.width()) {
         layouts_.reset(width);
         unfinished_.clear();
@@ -353,7 +364,7 @@ const LineLayout& FontListView::layoutOf(std::size_t line)
     widthChanged();
     if (const LineLayout* cached = layouts_.find(line))
         return *cached;
-    return addLayout(line, makeLayout(line, std::max(1, viewport()->width())));
+    return addLayout(line, makeLayout(line, textWidth()));
 }
 
 std::int64_t FontListView::heightOf(std::size_t line)
@@ -396,11 +407,16 @@ void FontListView::paintEvent(QPaintEvent* event)
         // The background a line at a time, just before the line is drawn.
         LineRenderer::fillBackground(painter, background, filled, y, y + height, ratio);
         if (layout) {
-            backgroundReach_.inked(
-                renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio, selectionOn(i), visible));
+            // Lines are laid out from the inset, the background from the edge.
+            painter.translate(TextInset, 0);
+            backgroundReach_.inked(TextInset
+                                   + renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio,
+                                                     selectionOn(i), visible.translated(-TextInset, 0)));
             if (const auto note = annotations_.find(i); note != annotations_.end())
-                backgroundReach_.inked(LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
-                                                               noteColour(), note->second));
+                backgroundReach_.inked(TextInset
+                                       + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
+                                                                 noteColour(), note->second));
+            painter.translate(-TextInset, 0);
         } else {
             if (unfinished_.try_emplace(i, Clock::now()).second)
                 ++linesShownUnfinished_;
@@ -457,13 +473,34 @@ QColor FontListView::noteColour() const
                             viewport()->palette().color(viewport()->backgroundRole()));
 }
 
+QColor FontListView::entryFrameColour() const
+{
+    constexpr double LeastFrameContrast = 3.0;
+    const QColor base = viewport()->palette().color(viewport()->backgroundRole());
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor text = palette().color(QPalette::Text);
+    // In sixteenths of the way from the highlight to the text colour, the first
+    // that stands out enough; where not even the text does, black or white.
+    for (int step = 0; step <= 16; ++step) {
+        const auto towardsText = [&](float from, float to) { return from + (to - from) * static_cast<float>(step) / 16; };
+        const QColor mixed = QColor::fromRgbF(towardsText(highlight.redF(), text.redF()),
+                                              towardsText(highlight.greenF(), text.greenF()),
+                                              towardsText(highlight.blueF(), text.blueF()));
+        if (contrastRatio(mixed, base) >= LeastFrameContrast)
+            return mixed;
+    }
+    return contrastRatio(Qt::black, base) >= contrastRatio(Qt::white, base) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void FontListView::setEmptyNote(const QString& note)
 {
     emptyNote_ = note;
     viewport()->update();
 }
 
-// The style's focus frame around the current entry's name and sample lines.
+// A frame round the current entry's name and sample lines, a pixel wide, the
+// width of the viewport. Drawn by the view rather than the style: styles draw
+// focus frames faint (Fusion's is 1.7:1 on white) or dotted.
 void FontListView::drawFocusMark(QPainter& painter)
 {
     const std::size_t first = currentEntryLine();
@@ -487,19 +524,18 @@ void FontListView::drawFocusMark(QPainter& painter)
         bottom += i >= topLine_ ? heightOf(i) : lines_[i].height;
     if (bottom <= 0)
         return;
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    // Shown while the view has the focus, however it came: styles that draw
-    // focus frames only after a Tab would otherwise hide it from mouse users.
-    option.state |= QStyle::State_KeyboardFocusChange;
-    option.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
-    option.rect = QRect(0, static_cast<int>(std::max<std::int64_t>(top, -4)), viewport()->width(),
-                        static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 4) - std::max<std::int64_t>(top, -4)));
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    // Styles fill the frame too (Fusion, faintly): all of it is cleared at the
-    // next paint, with room for a frame drawn outside its rectangle.
-    constexpr int Outset = 4;
-    backgroundReach_.stroke(option.rect.adjusted(-Outset, -Outset, Outset, Outset));
+    // An edge scrolled out of the view stays out of it.
+    const int from = static_cast<int>(std::max<std::int64_t>(top, -1));
+    const int to = static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 1));
+    const QRect frame(0, from, viewport()->width(), to - from);
+    const QColor colour = entryFrameColour();
+    painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), colour);
+    painter.fillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), colour);
+    painter.fillRect(QRect(frame.left(), frame.top(), 1, frame.height()), colour);
+    painter.fillRect(QRect(frame.right(), frame.top(), 1, frame.height()), colour);
+    // Cleared at the next paint, all of it (at a fractional pixel ratio an edge
+    // may touch the device pixel beyond it).
+    backgroundReach_.stroke(frame.adjusted(-1, -1, 1, 1));
 }
 
 void FontListView::changeEvent(QEvent* event)

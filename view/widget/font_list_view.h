@@ -126,6 +126,19 @@ public:
     // The colour of notes: the palette's secondary text, made darker or lighter
     // where it would read at less than 4.5:1 on the base colour.
     QColor noteColour() const;
+    // The colour of the current entry's frame: the palette's highlight, moved
+    // towards the text colour as far as it takes to stand at 3:1 against the
+    // base colour, so the frame can be seen in light and dark palettes alike.
+    QColor entryFrameColour() const;
+
+    // The room round the text: between the view's border and the viewport on
+    // every side (the viewport's edge is where the current entry's frame
+    // runs), and between the viewport's sides and the text.
+    static constexpr int ViewportMargin = 3;
+    static constexpr int TextInset = 3;
+    // Where lines are laid out and drawn, in viewport coordinates: the
+    // viewport less the inset either side.
+    QRect textArea() const;
 
     const FontFiles& fontFiles() const { return *fonts_; }
 
@@ -202,6 +215,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct StoredLine {
@@ -259,7 +273,13 @@ private:
     // Where a position is drawn, in viewport coordinates: a caret's width, or the
     // width of the character there.
     QRect rectOf(TextPosition position, bool wholeCharacter);
-    void moveCursor(Position to, bool extend);
+    // Moves the caret (and the selection's other end unless `extend`); the
+    // line it lands on is scrolled into view unless `reveal` is false.
+    void moveCursor(Position to, bool extend, bool reveal = true);
+    int textWidth() const { return textArea().width(); }
+    // Whether a point of the view itself (not of the viewport) lies in the
+    // margin round the viewport, and a press there is on the text.
+    bool inMargin(const QPoint& point) const;
     void cursorMoved(Position oldAnchor, Position oldCursor);
     void announceAppendedLines();
     std::pair<Position, Position> selection() const;
@@ -315,6 +335,7 @@ private:
     std::int64_t totalHeight_ = 0;
     std::int64_t scrollUnit_ = 1; // pixels per scroll bar step, above 1 only for huge lists
     bool syncingBar_ = false;
+    bool pressedInMargin_ = false; // the mouse button held went down in the margin
     double wheelRemainder_ = 0;
 
     QString emptyNote_;

@@ -22,7 +22,7 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
         return &layoutOf(line);
     LinePreparer::Progress progress{};
     if (auto prepared = preparer_->takeIfMade(line, progress))
-        return &addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
+        return &addLayout(line, makeLayout(line, textWidth(), std::move(prepared)));
     // Made here while the frame has time, unless its face is costly to open:
     // that is left to the other thread, and so is a line it is making now
     // (taking it would wait for it).
@@ -39,7 +39,7 @@ bool FontListView::reserveHeight(std::size_t line)
     if (!stored.text().empty()) {
         const double pixels = pixelsFor(stored.points);
         const auto widest = widestEms_.find(stored.text());
-        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > viewport()->width())
+        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > textWidth())
             return false;
     }
     if (stored.laidOut)
@@ -188,7 +188,7 @@ void FontListView::shareLinesOnScreen(bool anyFace)
             continue; // a name: the paint draws it in the interface font
         LinePreparer::Progress progress{};
         if (auto prepared = preparer_->takeIfMade(line, progress)) {
-            addLayout(line, makeLayout(line, std::max(1, viewport()->width()), std::move(prepared)));
+            addLayout(line, makeLayout(line, textWidth(), std::move(prepared)));
             break; // the thread got this far down
         }
         if (progress == LinePreparer::Progress::Making)

@@ -1,5 +1,6 @@
-// The view's caret and selection, the current entry, the keys, the mouse, the
-// context menu, and positions for assistive technology.
+// The view's caret and selection, the current entry, the keys, the mouse (on the
+// text and in the margin round it), the context menu, and positions for
+// assistive technology.
 #include "view/widget/font_list_view.h"
 
 #include "listing/sample_list.h"
@@ -12,6 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -70,6 +72,12 @@ void FontListView::contextMenuEvent(QContextMenuEvent* event)
             event->ignore();
             return;
         }
+        // The entry clicked becomes the current one before its menu shows,
+        // where it is: nothing scrolls under the pointer. A click on the
+        // current entry keeps the caret and the selection as they are.
+        const auto clicked = static_cast<std::size_t>(line) / LinesPerEntry * LinesPerEntry;
+        if (clicked != currentEntryLine())
+            moveCursor({clicked, 0}, false, false);
         Q_EMIT entryMenuRequested(static_cast<std::size_t>(line), event->globalPos());
     } else {
         const std::size_t line = currentEntryLine();
@@ -119,7 +127,7 @@ void FontListView::copy() const
         QApplication::clipboard()->setText(text);
 }
 
-void FontListView::moveCursor(Position to, bool extend)
+void FontListView::moveCursor(Position to, bool extend, bool reveal)
 {
     if (lines_.empty())
         return;
@@ -129,7 +137,8 @@ void FontListView::moveCursor(Position to, bool extend)
     cursor_ = to;
     if (!extend)
         anchor_ = cursor_;
-    ensureLineVisible(cursor_.line);
+    if (reveal)
+        ensureLineVisible(cursor_.line);
     viewport()->update();
     cursorMoved(oldAnchor, oldCursor);
 }
@@ -289,7 +298,7 @@ QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
     }
     const LineLayout& layout = layoutOf(position.line);
     return layout.rectOf(position.byte, lines_[position.line].text(), wholeCharacter)
-        .translated(0, static_cast<double>(y))
+        .translated(TextInset, static_cast<double>(y))
         .toAlignedRect();
 }
 
@@ -304,7 +313,7 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
     for (; i < lines_.size(); ++i) {
         const LineLayout& layout = layoutOf(i);
         if (point.y() < y + layout.height)
-            return {i, layout.positionAt(point.x(), point.y() - y, lines_[i].text())};
+            return {i, layout.positionAt(point.x() - TextInset, point.y() - y, lines_[i].text())};
         y += layout.height;
         if (y > viewport()->height())
             break;
@@ -315,9 +324,69 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
 
 void FontListView::mousePressEvent(QMouseEvent* event)
 {
+    // Any button focuses the view, as Qt's click focus would (see the constructor).
+    setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+bool FontListView::inMargin(const QPoint& point) const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return rect().contains(point) && !viewport()->geometry().contains(point)
+        && !(bar->isVisible() && QRect(bar->mapTo(this, QPoint(0, 0)), bar->size()).contains(point));
+}
+
+// The view's own events: those in the margin round the viewport (and on its
+// border) act on the text at the nearest point, as a click beside the text of
+// an edit control does; a drag that starts there goes on selecting.
+bool FontListView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if (event->type() == QEvent::MouseButtonPress && mouse->buttons() == mouse->button())
+            pressedInMargin_ = inMargin(at);
+        if (!pressedInMargin_)
+            break;
+        if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+            pressedInMargin_ = false;
+        QPoint inViewport = viewport()->mapFrom(this, at);
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QRect area = viewport()->rect();
+            inViewport = {std::clamp(inViewport.x(), area.left(), area.right()),
+                          std::clamp(inViewport.y(), area.top(), area.bottom())};
+        }
+        QMouseEvent onText(event->type(), inViewport, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                           mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        if (event->type() == QEvent::MouseButtonPress)
+            mousePressEvent(&onText);
+        else if (event->type() == QEvent::MouseMove)
+            mouseMoveEvent(&onText);
+        event->accept();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() != QContextMenuEvent::Mouse || !inMargin(menu->pos()))
+            break;
+        const QRect area = viewport()->rect();
+        const QPoint at = viewport()->mapFrom(this, menu->pos());
+        QContextMenuEvent onText(QContextMenuEvent::Mouse,
+                                 {std::clamp(at.x(), area.left(), area.right()), std::clamp(at.y(), area.top(), area.bottom())},
+                                 menu->globalPos(), menu->modifiers());
+        contextMenuEvent(&onText);
+        event->setAccepted(onText.isAccepted());
+        return onText.isAccepted();
+    }
+    default:
+        break;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void FontListView::mouseMoveEvent(QMouseEvent* event)
