@@ -524,9 +524,13 @@ void FontListView::drawFocusMark(QPainter& painter)
         bottom += i >= topLine_ ? heightOf(i) : lines_[i].height;
     if (bottom <= 0)
         return;
-    // An edge scrolled out of the view stays out of it.
-    const int from = static_cast<int>(std::max<std::int64_t>(top, -1));
-    const int to = static_cast<int>(std::min<std::int64_t>(bottom, viewport()->height() + 1));
+    // A little room over the name and under the sample's descenders, over the
+    // empty lines either side, within the view; an edge scrolled out of the
+    // view stays out of it.
+    constexpr int Room = 2;
+    const std::int64_t height = viewport()->height();
+    const int from = static_cast<int>(top >= 0 ? std::max<std::int64_t>(top - Room, 0) : -1);
+    const int to = static_cast<int>(bottom <= height ? std::min(bottom + Room, height) : height + 1);
     const QRect frame(0, from, viewport()->width(), to - from);
     const QColor colour = entryFrameColour();
     painter.fillRect(QRect(frame.left(), frame.top(), frame.width(), 1), colour);
