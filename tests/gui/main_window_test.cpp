@@ -1,6 +1,7 @@
 // The main window driven with real key events on the offscreen platform, with a
 // font catalogue made of the fixture fonts.
 #include "window_fixture.h"
+#include "support/scroll_bar_parts.h"
 #include "listing/catalogue.h"
 #include "listing/sample_text.h"
 #include "view/widget/font_list_view.h"
@@ -16,8 +17,6 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QToolBar>
 #include "platform/status_line.h"
 #include <QTest>
@@ -218,21 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Where a part of a scroll bar is, as the style lays the bar out.
-QRect partOf(const QScrollBar& bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
-}
 
 // A press on the list's scroll bar, sent to the window as the platform sends
 // it (a point of the bar, in the window).
@@ -273,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BarPress{"TrackBelowTheThumb",
                  [](QWindow* window, const auto& inWindow, const QScrollBar& bar) {
-                     const QRect track = partOf(bar, QStyle::SC_ScrollBarAddPage);
+                     const QRect track = scrollBarPart(bar, QStyle::SC_ScrollBarAddPage);
                      QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(track.center()));
                  }},
         BarPress{"ThumbDragged",
                  [](QWindow* window, const auto& inWindow, const QScrollBar& bar) {
-                     const QPoint thumb = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+                     const QPoint thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
                      QTest::mousePress(window, Qt::LeftButton, {}, inWindow(thumb));
                      for (int down = 10; down <= 40; down += 10)
                          QTest::mouseMove(window, inWindow(thumb + QPoint(0, down)));

@@ -8,6 +8,7 @@
 // again only when what it depends on changes; under other styles and style
 // sheets, and for horizontal bars, the bar paints as QScrollBar does.
 #include "view/widget/cached_scroll_bar.h"
+#include "support/scroll_bar_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -428,17 +429,7 @@ struct Place {
 // The middle of a part of the bar, as its style lays it out now.
 QPoint middleOf(const QScrollBar& bar, QStyle::SubControl control)
 {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.singleStep = bar.singleStep();
-    option.pageStep = bar.pageStep();
-    option.upsideDown = bar.invertedAppearance();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar).center();
+    return scrollBarPart(bar, control).center();
 }
 
 // The pointer over a part of the bar, still there after the bar has scrolled

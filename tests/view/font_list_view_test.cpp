@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <set>
 
 using namespace glyphane;
 using glyphane::platform::toQString;
@@ -344,13 +345,15 @@ TEST_P(RightClick, MakesTheEntryCurrentBeforeItsMenuOpens)
     EXPECT_EQ(currentWhileOpen, first);
     EXPECT_EQ(view->scrollPixels(), scrolled) << "the list scrolled under the pointer";
     ASSERT_FALSE(framedWhileOpen.empty()) << "no frame while the menu is open";
-    const auto elsewhere = std::find_if(framedWhileOpen.begin(), framedWhileOpen.end(), [&](int y) {
-        const std::int64_t framed = view->lineAt(QPoint(view->textArea().left() + 1, y));
-        return framed != static_cast<std::int64_t>(first) && framed != static_cast<std::int64_t>(first + 1);
-    });
-    EXPECT_EQ(elsewhere, framedWhileOpen.end())
-        << "the frame runs over line " << view->lineAt(QPoint(view->textArea().left() + 1, *elsewhere)) << " at y "
-        << *elsewhere;
+    // The frame's left edge runs beside the entry's name and sample lines, and
+    // past them at most into the empty lines either side.
+    std::set<std::int64_t> framedLines;
+    for (const int y : framedWhileOpen)
+        framedLines.insert(view->lineAt(QPoint(view->textArea().left() + 1, y)));
+    const auto line0 = static_cast<std::int64_t>(first);
+    EXPECT_TRUE(framedLines.count(line0) && framedLines.count(line0 + 1)) << "the frame is not beside the entry";
+    EXPECT_GE(*framedLines.begin(), line0 - 1) << "the frame reaches the entry above";
+    EXPECT_LE(*framedLines.rbegin(), line0 + 2) << "the frame reaches the entry below";
 }
 
 INSTANTIATE_TEST_SUITE_P(
