@@ -168,8 +168,10 @@ void encodeEach(std::string_view piece, const ExactEncoder& exact, std::string& 
     }
 }
 
-} // namespace
-
+// The charset the first meta element in `html` that declares one gives
+// (`<meta charset=...>` or `<meta http-equiv="Content-Type" content="...;
+// charset=...">`), as written, or nothing. Comments are skipped, as a browser
+// skips them.
 std::optional<std::string> declaredCharset(std::string_view html)
 {
     std::size_t i = 0;
@@ -201,6 +203,8 @@ std::optional<std::string> declaredCharset(std::string_view html)
     }
     return std::nullopt;
 }
+
+} // namespace
 
 RowEncoding templatesEncoding(const StringList& head, const StringList& foot)
 {

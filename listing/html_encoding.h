@@ -28,11 +28,6 @@ enum class RowEncoding {
 // UTF-8, else code page 932.
 RowEncoding templatesEncoding(const StringList& head, const StringList& foot);
 
-// The charset a meta element in `html` declares (`<meta charset=...>` or
-// `<meta http-equiv="Content-Type" content="...; charset=...">`), as written,
-// or nothing. Comments are skipped, as a browser skips them.
-std::optional<std::string> declaredCharset(std::string_view html);
-
 // The character as an HTML numeric character reference, "&#N;" in decimal.
 std::string characterReference(char32_t c);
 
