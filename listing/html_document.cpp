@@ -126,13 +126,14 @@ std::string rowLine(const std::string& name, const std::string& sample)
     return row;
 }
 
-StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter)
+StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter,
+                      const TextEncoder& encode)
 {
     StringList table;
     table.add(TableStartLine);
     for (const auto& name : catalogue)
         if (isListed(name, filter))
-            table.add(rowLine(name, sample));
+            table.add(encode ? encode(rowLine(name, sample)) : rowLine(name, sample));
     table.add(TableEndLine);
     return table;
 }

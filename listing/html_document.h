@@ -2,6 +2,7 @@
 // The HTML list document: the header template's lines, a two-column table of
 // name and sample (one row per font that is not a vertical twin), and the footer
 // template's lines, every line ended by CR LF.
+#include "html_encoding.h"
 #include "sample_list.h"
 #include "string_list.h"
 
@@ -26,8 +27,10 @@ std::string rowLine(const std::string& name, const std::string& sample);
 
 // The table: its start line, a row per catalogue entry that is listed (never a
 // vertical twin; with a filter, only the entries it keeps), in catalogue order,
-// and its end line.
-StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter = {});
+// and its end line. Each row goes through `encode` (the templates' encoding,
+// rowEncoder) unless it is empty: the rows are made in UTF-8.
+StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter = {},
+                      const TextEncoder& encode = {});
 
 // The whole document's bytes, joined through the string list's text form.
 std::string documentText(const StringList& head, const StringList& table, const StringList& foot);

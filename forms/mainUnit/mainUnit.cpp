@@ -9,6 +9,7 @@
 #include "listing/html_document.h"
 #include "listing/sample_list.h"
 #include "listing/sample_text.h"
+#include "platform/code_page_932.h"
 #include "platform/collation.h"
 #include "platform/files.h"
 #include "platform/font_config.h"
@@ -250,7 +251,6 @@ bool TmainFrm::HtmlListOut(std::string fileName)
 {
     namespace platform = glyphane::platform;
     SmplStr = glyphane::exportSample(SmplStr);
-    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr, entryFilter(SmplStr));
 
     // The working directory moves to the program's folder, but the templates are
     // read by full path so that a failed move cannot pick up other files.
@@ -261,6 +261,10 @@ bool TmainFrm::HtmlListOut(std::string fileName)
     head.loadFromFile(folder + "/" + glyphane::DefHeadName, glyphane::DefHeadName);
     foot.loadFromFile(folder + "/" + glyphane::DefFootName, glyphane::DefFootName);
 
+    // The templates are copied as they are; the rows are written in their encoding.
+    const glyphane::TextEncoder encode =
+        glyphane::rowEncoder(glyphane::templatesEncoding(head, foot), &platform::toCodePage932);
+    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr, entryFilter(SmplStr), encode);
     platform::writeFileAtomically(fileName, glyphane::documentText(head, table, foot));
     return true;
 }

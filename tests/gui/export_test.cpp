@@ -585,4 +585,91 @@ TEST_F(HostileFonts, ListScrollAndExportFinishWithNamesShownAsText)
     EXPECT_FALSE(QFile::exists(home.filePath("pwned")));
 }
 
+// Fonts named with characters Windows' Japanese code page lacks or holds only as
+// others, between templates saved in that code page and in UTF-8. Runs with the
+// wide-names fixture (GLYPHANE_WIDE_NAMES=1).
+class WideNames : public Export {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("GLYPHANE_WIDE_NAMES") != "1")
+            GTEST_SKIP() << "runs with the wide-names fixture";
+        Export::SetUp();
+        for (const auto& [name, inCodePage] : names) {
+            const auto& fonts = window->fontList();
+            ASSERT_NE(std::find(fonts.begin(), fonts.end(), name), fonts.end()) << name;
+        }
+        box->setText(sample);
+    }
+
+    // Each name, and its cell in code page 932: a character the code page lacks,
+    // or would give back as another ("〜" as "～", "¥" as "\"), as a reference.
+    const std::vector<std::pair<std::string, QByteArray>> names{
+        {"Wide 𠮷野家", "Wide &#134071;\x96\xec\x89\xc6"},
+        {"Wide 한글", "Wide &#54620;&#44544;"},
+        {"Wide 〜¥", "Wide &#12316;&#165;"},
+        {"Wide ゴシック", "Wide \x83\x53\x83\x56\x83\x62\x83\x4e"},
+    };
+    const QString sample = QStringLiteral("漢字 <b>𠮷</b> 😀 ก ～");
+    const QByteArray sampleInCodePage = "\x8a\xbf\x8e\x9a <b>&#134071;</b> &#128512; &#3585; \x81\x60";
+    // "フォント一覧" and "以上" in code page 932.
+    const QByteArray title932 = "\x83\x74\x83\x48\x83\x93\x83\x67\x88\xea\x97\x97";
+    const QByteArray end932 = "\x88\xc8\x8f\xe3";
+};
+
+TEST_F(WideNames, RowsFollowTheTemplatesEncodingAndLoseNoCharacter)
+{
+    struct Case {
+        const char* name;
+        QByteArray head;
+        QByteArray foot;
+        bool inCodePage;
+    };
+    const std::vector<Case> cases{
+        {"shift-jis", "<html><head><meta charset=\"Shift_JIS\"><title>" + title932 + "</title></head><body>\r\n",
+         "<p>" + end932 + "</p></body></html>\r\n", true},
+        {"code-page-undeclared", "<title>" + title932 + "</title>\r\n", "</html>\r\n", true},
+        {"ascii-declaring-shift-jis",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\r\n", "</html>\r\n", true},
+        {"utf-8", "<meta charset=\"UTF-8\"><title>フォント一覧</title>\r\n", "<p>以上</p>\r\n", false},
+        {"ascii", "<head>\r\n", "</foot>\r\n", false},
+    };
+    for (const auto& c : cases) {
+        writeTemplates(c.head, c.foot);
+        const QString target = desktop + "/" + c.name + ".html";
+        exportTo(target);
+        ASSERT_EQ(errorSeen, 0) << c.name << ": " << errorText.toStdString();
+        const QByteArray document = readAll(target);
+        // The dialog would select an earlier file of the last name over the one typed next.
+        QFile::remove(target);
+        EXPECT_TRUE(document.startsWith(c.head + QByteArray::fromStdString(TableStartLine))) << c.name;
+        EXPECT_TRUE(document.endsWith("</TABLE>\r\n" + c.foot)) << c.name;
+        const QByteArray sampleCell = c.inCodePage ? sampleInCodePage : sample.toUtf8();
+        EXPECT_EQ(static_cast<std::size_t>(document.count("\">" + sampleCell + "</TD></TR>\r\n")), listedCount())
+            << c.name;
+        EXPECT_EQ(static_cast<std::size_t>(document.count("<TR>")), listedCount()) << c.name;
+        for (const auto& [name, inCodePage] : names) {
+            const QByteArray cell = c.inCodePage ? inCodePage : QByteArray::fromStdString(name);
+            EXPECT_TRUE(document.contains("<TR><TD nowrap>" + cell + "</TD><TD><font style=\"font-size: x-large; "
+                                          "font-family:" + cell + "\">"))
+                << c.name << ": " << name;
+        }
+    }
+}
+
+// The export between Shift_JIS templates read in Chromium: every name as it was
+// written (the references read back as their characters), each sample in its font.
+TEST_F(WideNames, BrowserReadsTheShiftJisExportAsWritten)
+{
+    QByteArray head = BrowserProbeHead;
+    head.replace("<meta charset=\"UTF-8\">", "<meta charset=\"Shift_JIS\"><title>" + title932 + "</title>");
+    ASSERT_NE(head, BrowserProbeHead);
+    writeTemplates(head, BrowserProbeFoot);
+    const QString target = desktop + "/shift-jis.html";
+    exportTo(target);
+    ASSERT_EQ(doneSeen, 1);
+    ASSERT_TRUE(readAll(target).contains(sampleInCodePage));
+    expectBrowserRows(target, window->fontList(), 1);
+}
+
 } // namespace

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 using namespace glyphane;
 
@@ -149,6 +153,144 @@ TEST(Document, GoldenFileFromTheShippedTemplates)
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(document, expected.str());
+}
+
+} // namespace
+
+namespace {
+
+struct EncodingCase {
+    const char* name;
+    std::string head;
+    std::string foot;
+    RowEncoding expected;
+    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TemplatesEncoding : public testing::TestWithParam<EncodingCase> {};
+
+// "フォント一覧" in code page 932, as a template saved on a Japanese Windows holds it.
+const std::string ListTitle932 = "\x83\x74\x83\x48\x83\x93\x83\x67\x88\xea\x97\x97";
+
+TEST_P(TemplatesEncoding, FollowsWhatABrowserWouldReadTheTemplatesAs)
+{
+    StringList head;
+    StringList foot;
+    head.setText(GetParam().head);
+    foot.setText(GetParam().foot);
+    EXPECT_EQ(templatesEncoding(head, foot), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplatesEncoding,
+    testing::Values(
+        EncodingCase{"Utf8Declared", "<meta charset=\"UTF-8\">\n<title>フォント一覧</title>\n", "</html>\n",
+                     RowEncoding::Utf8},
+        EncodingCase{"AsciiUndeclared", "<html>\n", "</html>\n", RowEncoding::Utf8},
+        EncodingCase{"NoTemplates", "", "", RowEncoding::Utf8},
+        EncodingCase{"Utf8Undeclared", "<title>フォント一覧</title>\n", "𠮷\n", RowEncoding::Utf8},
+        EncodingCase{"CodePageTextUndeclared", "<title>" + ListTitle932 + "</title>\n", "</html>\n",
+                     RowEncoding::CodePage932},
+        EncodingCase{"CodePageTextInTheFooterOnly", "<html>\n", "<p>" + ListTitle932 + "</p>\n",
+                     RowEncoding::CodePage932},
+        EncodingCase{"OverlongSequenceIsNoUtf8", "<p>\xc0\xaf</p>\n", "", RowEncoding::CodePage932},
+        EncodingCase{"EncodedSurrogateIsNoUtf8", "<p>\xed\xa0\x80</p>\n", "", RowEncoding::CodePage932},
+        EncodingCase{"ShiftJisDeclaredInAsciiTemplates", "<META CHARSET=Shift_JIS>\n", "", RowEncoding::CodePage932},
+        EncodingCase{"ShiftJisDeclaredWithCodePageText",
+                     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\n<title>"
+                         + ListTitle932 + "</title>\n",
+                     "", RowEncoding::CodePage932},
+        EncodingCase{"OtherNamesOfShiftJis", "<meta charset=' Windows-31J '>\n", "", RowEncoding::CodePage932},
+        EncodingCase{"CodePageNamedAsSuch", "<meta charset=\"cp932\" />\n", "", RowEncoding::CodePage932},
+        EncodingCase{"QuotedCharsetInContent", "<meta content='text/html;charset=\"x-sjis\"' http-equiv=CONTENT-TYPE>",
+                     "", RowEncoding::CodePage932},
+        EncodingCase{"DeclarationInTheFooter", "<html>\n", "<meta charset=sjis>\n", RowEncoding::CodePage932},
+        // What the header declares wins over the footer and over the bytes.
+        EncodingCase{"HeaderDeclarationWinsOverTheFooters", "<meta charset=utf-8>\n", "<meta charset=sjis>\n",
+                     RowEncoding::Utf8},
+        EncodingCase{"Utf8DeclaredOverCodePageBytes", "<meta charset=\"UTF-8\">\n" + ListTitle932 + "\n", "",
+                     RowEncoding::Utf8},
+        EncodingCase{"Utf16DeclaredIsReadAsUtf8", "<meta charset=utf-16>\n", "", RowEncoding::Utf8},
+        EncodingCase{"ByteOrderMarkOverTheDeclaration", "\xef\xbb\xbf<meta charset=Shift_JIS>\n", "",
+                     RowEncoding::Utf8},
+        EncodingCase{"OtherEncodingDeclared", "<meta charset=\"EUC-JP\">\n", "", RowEncoding::AsciiWithReferences},
+        EncodingCase{"CharsetAttributeBeforeContent",
+                     "<meta http-equiv=Content-Type content=\"text/html; charset=euc-jp\" charset=Shift_JIS>", "",
+                     RowEncoding::CodePage932},
+        // Not declarations: a commented-out meta, another element, another
+        // http-equiv, and an empty charset (the next meta then counts).
+        EncodingCase{"CommentedOutDeclaration", "<!-- <meta charset=Shift_JIS> -->\n", "", RowEncoding::Utf8},
+        EncodingCase{"CommentedOutDeclarationOverCodePageBytes",
+                     "<!-- <meta charset=utf-8> -->" + ListTitle932 + "\n", "", RowEncoding::CodePage932},
+        EncodingCase{"MetadataElementIsNoMeta", "<metadata charset=Shift_JIS>\n", "", RowEncoding::Utf8},
+        EncodingCase{"RefreshIsNoContentType", "<meta http-equiv=refresh content=\"0; charset=Shift_JIS\">\n", "",
+                     RowEncoding::Utf8},
+        EncodingCase{"EmptyCharsetThenARealOne", "<meta charset=\"\">\n<meta charset=Shift_JIS>\n", "",
+                     RowEncoding::CodePage932}),
+    [](const auto& info) { return info.param.name; });
+
+// A stand-in for the system's conversion that holds only these characters.
+std::optional<std::string> heldOnly(std::string_view utf8)
+{
+    static const std::vector<std::pair<std::string, std::string>> held{
+        {"漢", "\x8a\xbf"}, {"字", "\x8e\x9a"}, {"野", "\x96\xec"}, {"家", "\x89\xc6"}};
+    std::string out;
+    while (!utf8.empty()) {
+        const auto found = std::find_if(held.begin(), held.end(), [&](const auto& h) { return utf8.starts_with(h.first); });
+        if (found == held.end())
+            return std::nullopt;
+        out += found->second;
+        utf8.remove_prefix(found->first.size());
+    }
+    return out;
+}
+
+struct ReferenceCase {
+    const char* name;
+    std::string text;
+    std::string codePage;  // through heldOnly
+    std::string asciiOnly; // with no encoder: every character beyond ASCII a reference
+    friend void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EncodeWithReferences : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(EncodeWithReferences, WritesWhatTheEncodingLacksAsReferences)
+{
+    EXPECT_EQ(encodeWithReferences(GetParam().text, heldOnly), GetParam().codePage);
+    EXPECT_EQ(encodeWithReferences(GetParam().text, {}), GetParam().asciiOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeWithReferences,
+    testing::Values(
+        ReferenceCase{"Ascii", "<b>a & b</b>\\~", "<b>a & b</b>\\~", "<b>a & b</b>\\~"},
+        ReferenceCase{"AllHeld", "x漢字 野家y", "x\x8a\xbf\x8e\x9a \x96\xec\x89\xc6y", "x&#28450;&#23383; &#37326;&#23478;y"},
+        ReferenceCase{"OneLackedInARun", "𠮷野家", "&#134071;\x96\xec\x89\xc6", "&#134071;&#37326;&#23478;"},
+        ReferenceCase{"EmojiHangulThai", "😀한ก", "&#128512;&#54620;&#3585;", "&#128512;&#54620;&#3585;"},
+        ReferenceCase{"IllFormedBytes", "a\xff\xe6\xbc" "b漢\x80", "a&#65533;&#65533;b\x8a\xbf&#65533;",
+                      "a&#65533;&#65533;b&#28450;&#65533;"},
+        ReferenceCase{"Empty", "", "", ""}),
+    [](const auto& info) { return info.param.name; });
+
+// The rows in code page 932 through rowEncoder, and the table's own lines as
+// they are; UTF-8 leaves the rows untouched.
+TEST(Document, RowsFollowTheTemplatesEncoding)
+{
+    const StringList catalogue{"@V", "野家 𠮷", "Mono"};
+    const std::string sample = "<b>漢</b>😀";
+    const StringList utf8 = tableLines(catalogue, sample, {}, rowEncoder(RowEncoding::Utf8, heldOnly));
+    EXPECT_EQ(utf8, tableLines(catalogue, sample));
+    const StringList codePage = tableLines(catalogue, sample, {}, rowEncoder(RowEncoding::CodePage932, heldOnly));
+    EXPECT_EQ(codePage.text(),
+              TableStartLine + "\r\n"
+              "<TR><TD nowrap>\x96\xec\x89\xc6 &#134071;</TD><TD><font style=\"font-size: x-large; "
+              "font-family:\x96\xec\x89\xc6 &#134071;\"><b>\x8a\xbf</b>&#128512;</TD></TR>\r\n"
+              "<TR><TD nowrap>Mono</TD><TD><font style=\"font-size: x-large; font-family:Mono\"><b>\x8a\xbf</b>&#128512;</TD></TR>\r\n"
+              + TableEndLine + "\r\n");
+    const StringList ascii = tableLines(catalogue, sample, {}, rowEncoder(RowEncoding::AsciiWithReferences, heldOnly));
+    EXPECT_EQ(ascii[2], "<TR><TD nowrap>Mono</TD><TD><font style=\"font-size: x-large; font-family:Mono\">"
+                        "<b>&#28450;</b>&#128512;</TD></TR>");
 }
 
 } // namespace

@@ -8,16 +8,96 @@
 set -euo pipefail
 sample="Glyphane かなカナ 漢字 123"
 
+# Every step waits for the state it needs (a window shown, focused or gone, the
+# list painted, the menu open, the process ended), polling within a generous
+# limit: a loaded machine only makes it take longer, never skip a step.
+
+# Runs the command until it succeeds, for up to $1 seconds; fails otherwise.
+wait_until() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+
+# The id of a visible window whose title matches $1 and which is not $2.
+visible_named() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^${2:-none}\$" | head -1 || true
+}
+
 # Waits up to $2 seconds for a visible window whose title matches $1 (and which
 # is not $3); prints its id.
 window_named() {
-  local id=""
-  for _ in $(seq $(($2 * 4))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^${3:-none}\$" | head -1 || true)
-    [ -n "$id" ] && break
-    sleep 0.25
+  local id="" end=$((SECONDS + $2))
+  while [ -z "$id" ] && [ "$SECONDS" -lt "$end" ]; do
+    id=$(visible_named "$1" "${3:-}")
+    [ -n "$id" ] || sleep 0.2
   done
   echo "$id"
+}
+
+is_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+is_gone() {
+  ! is_shown "$1"
+}
+
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Gives the window the keyboard and waits until it has it.
+focus() {
+  xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+  wait_until 30 has_focus "$1"
+}
+
+# The program's visible windows (the main window, its dialogs and popups),
+# by their class, which Wine names after the executable.
+program_windows() {
+  xdotool search --onlyvisible --class 'glyphane' 2>/dev/null | sort || true
+}
+
+# A popup of the program (a window the window manager does not place: the
+# menu) is shown beside the windows it had before ($1).
+popup_open() {
+  local w
+  for w in $(comm -13 <(echo "$1") <(program_windows)); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+
+# The process has ended (a zombie not yet reaped has ended too).
+process_gone() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null || true)
+  [ -z "$state" ] || [[ $state == Z* ]]
+}
+
+# A digest of the window's lower part (the list and the status line, below the
+# sample box with its blinking caret).
+list_digest() {
+  import -window "$1" -gravity south -crop 100%x70%+0+0 +repage rgb:- 2>/dev/null | md5sum
+}
+
+# The list differs from $2 and has kept still for a second or more.
+last_digest=""
+still_since=0
+list_painted() {
+  local now
+  now=$(list_digest "$1")
+  if [ "$now" = "$2" ] || [ "$now" != "${last_digest:-}" ]; then
+    last_digest=$now
+    still_since=$SECONDS
+    return 1
+  fi
+  [ $((SECONDS - still_since)) -ge 2 ]
 }
 
 fail() {
@@ -44,44 +124,39 @@ if [ "${1:-}" = --on-screen ]; then
   done
   cd "$FOLDER"
   wine glyphane.exe >"$WORK/out.log" 2>&1 &
-  main=$(window_named '^Glyphane$' 60)
+  program=$!
+  main=$(window_named '^Glyphane$' 120)
   [ -n "$main" ] || fail "no window titled Glyphane came up"
-  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-  sleep 2
+  focus "$main" || fail "the main window did not take the keyboard"
 
+  empty=$(list_digest "$main")
   LC_ALL=C.UTF-8 xdotool type --delay 60 "$sample"
   xdotool key Return
-  sleep 3
+  wait_until 120 list_painted "$main" "$empty" || fail "the list was not painted"
   import -window root "$SHOT"
 
   xdotool key F4
-  dialog=$(window_named '^名前を付けて保存$' 30)
+  dialog=$(window_named '^名前を付けて保存$' 120)
   [ -n "$dialog" ] || fail "no save dialog titled 名前を付けて保存 (Windows' own, in Japanese)"
-  sleep 1
+  focus "$dialog" || fail "the save dialog did not take the keyboard"
   # The file name box has the focus; a whole Windows path is typed into it.
   xdotool key ctrl+a
   LC_ALL=C.UTF-8 xdotool type --delay 30 "$EXPORT_WINDOWS_PATH"
   xdotool key Return
-  for _ in $(seq 120); do
-    [ -s "$EXPORT_TO" ] && break
-    sleep 0.25
-  done
-  [ -s "$EXPORT_TO" ] || fail "the export wrote no file"
-  done_box=$(window_named '^Glyphane$' 20 "$main")
+  wait_until 120 test -s "$EXPORT_TO" || fail "the export wrote no file"
+  done_box=$(window_named '^Glyphane$' 120 "$main")
   [ -n "$done_box" ] || fail "no completion message"
-  xdotool windowactivate --sync "$done_box" 2>/dev/null || true
+  focus "$done_box" || fail "the completion message did not take the keyboard"
   xdotool key Return
-  sleep 1
+  wait_until 60 is_gone "$done_box" || fail "the completion message did not close"
 
-  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  focus "$main" || fail "the main window did not take the keyboard back"
+  before=$(program_windows)
   xdotool key alt+o
-  sleep 1
+  wait_until 60 popup_open "$before" || fail "the menu 操作 did not open"
   xdotool key x
-  for _ in $(seq 80); do
-    xdotool search --name '^Glyphane$' >/dev/null 2>&1 || break
-    sleep 0.25
-  done
-  xdotool search --name '^Glyphane$' >/dev/null 2>&1 && fail "the program did not close through its menu"
+  wait_until 120 is_gone "$main" || fail "the program did not close through its menu"
+  wait_until 120 process_gone "$program" || fail "the program's process did not end"
   echo "closed through its menu"
   exit 0
 fi
