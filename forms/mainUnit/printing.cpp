@@ -8,6 +8,7 @@
 
 #include "forms/error_box.h"
 #include "listing/html_document.h"
+#include "listing/print_name.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "shell/special_folders.h"
@@ -125,7 +126,8 @@ const QString PrintingText = QStringLiteral("印刷しています...");
 void setUpPage(QPrinter& printer, const std::string& sample)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Glyphane - ") + toQString(sample));
+    // The dialogs offer the job's name as the file to print to.
+    printer.setDocName(toQString(glyphane::printDocumentName(sample)));
 }
 
 } // namespace
