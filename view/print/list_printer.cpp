@@ -9,7 +9,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace glyphane::view {
 
@@ -65,7 +67,18 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
         request.fonts = {file->second};
     else
         request.fonts = fallback_.chainFor(fonts_.faces(), line.text);
-    return layOutLine(fonts_.faces(), std::move(request), width);
+    // A long line can take longer than a tick to lay out (20,000 kanji, 120 ms):
+    // it is laid out on another thread while this one goes on telling the
+    // progress. The faces are this printer's own and nothing else uses them
+    // meanwhile; a short line is not worth a thread.
+    if (line.text.size() < LongLineBytes || !progress_ || !*progress_)
+        return layOutLine(fonts_.faces(), std::move(request), width);
+    auto laidOut = std::async(std::launch::async, [this, &request, width] {
+        return layOutLine(fonts_.faces(), std::move(request), width);
+    });
+    while (laidOut.wait_for(std::chrono::milliseconds(TickMilliseconds / 2)) != std::future_status::ready)
+        keepGoing();
+    return laidOut.get();
 }
 
 const LineLayout& ListPrinter::laidOut(std::size_t index, int width)
@@ -87,13 +100,16 @@ const LineLayout& ListPrinter::laidOut(std::size_t index, int width)
 // passed since it was last told.
 bool ListPrinter::tick(std::size_t done)
 {
+    if (stopped_)
+        return false;
     if (!progress_ || !*progress_)
         return true;
     if (done == lastDone_ && sinceTick_.isValid() && sinceTick_.elapsed() < TickMilliseconds)
         return true;
     lastDone_ = done;
     sinceTick_.restart();
-    return (*progress_)(done, total_);
+    stopped_ = !(*progress_)(done, total_);
+    return !stopped_;
 }
 
 bool ListPrinter::keepGoing()
@@ -134,6 +150,7 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
                                         const std::function<void()>& abandon, const std::function<void()>& finishing)
 {
     progress_ = &progress;
+    stopped_ = false;
     lastDone_ = static_cast<std::size_t>(-1);
     sinceTick_.invalidate();
     text_.clear();
@@ -154,6 +171,7 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
     }
     pages_ = paginate(extents, frame.bodyHeight);
     extents = {};
+    headerSample_ = headerSample(frame);
     total_ = entries + pages_.size();
 
     QPainter painter;
@@ -186,21 +204,48 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
     return outcome;
 }
 
+// The header's and the footer's font. The sample may hold what the interface
+// font lacks: Qt's fallback draws it.
+QFont ListPrinter::pageTextFont() const
+{
+    QFont font = interfaceFont(PrintPageTextPixels);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
+    return font;
+}
+
+// The sample elided to the header's room beside the date, once for all pages:
+// eliding lays the text out, a 20,000-character sample in some 150 ms. Only
+// its start can show, so no more than that is laid out.
+QString ListPrinter::headerSample(const PageFrame& frame) const
+{
+    constexpr qsizetype MostShown = 2000;
+    const QFontMetricsF metrics(pageTextFont());
+    const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
+    const double room = std::max(0.0, frame.header.width() - metrics.horizontalAdvance(date) - 2 * metrics.height());
+    QString sample = platform::toQString(list_.sample);
+    const bool cut = sample.size() > MostShown;
+    if (cut) {
+        sample.truncate(MostShown);
+        if (sample.back().isHighSurrogate())
+            sample.chop(1);
+    }
+    QString elided = metrics.elidedText(sample, Qt::ElideRight, room);
+    if (cut && elided == sample)
+        elided = metrics.elidedText(sample + QChar(0x2026), Qt::ElideRight, room);
+    return elided;
+}
+
 // The header (the sample, the date, a rule) and the footer ("n / N").
 void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page)
 {
-    QFont font = interfaceFont(PrintPageTextPixels);
-    // The sample may hold what the interface font lacks: Qt's fallback draws it.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
+    const QFont font = pageTextFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Ink);
     const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
     const double dateWidth = metrics.horizontalAdvance(date);
     const double baseline = frame.header.top() + metrics.ascent();
-    const double room = std::max(0.0, frame.header.width() - dateWidth - 2 * metrics.height());
-    const QString sample = metrics.elidedText(platform::toQString(list_.sample), Qt::ElideRight, room);
-    painter.drawText(QPointF(frame.header.left(), baseline), sample);
+    painter.drawText(QPointF(frame.header.left(), baseline), headerSample_);
     painter.setPen(SecondaryInk);
     painter.drawText(QPointF(frame.header.right() - dateWidth, baseline), date);
     const double rule = baseline + metrics.descent() + 4;
@@ -210,7 +255,7 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
     painter.drawText(QPointF(frame.footer.center().x() - metrics.horizontalAdvance(number) / 2,
                              frame.footer.bottom() - metrics.descent()),
                      number);
-    text_.add(font, sample + date + number);
+    text_.add(font, headerSample_ + date + number);
 }
 
 // Gives false when told to stop.

@@ -96,6 +96,8 @@ private:
     bool measure(int width, std::int64_t bodyHeight, std::vector<EntryExtent>& extents);
     bool paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio);
     bool paintLine(QPainter& painter, std::size_t index, std::int64_t top, const QRect& visible, double ratio);
+    QFont pageTextFont() const;
+    QString headerSample(const PageFrame& frame) const;
     void paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page);
 
     PrintedList list_;
@@ -104,6 +106,7 @@ private:
     FallbackFonts fallback_;
     std::vector<PrintedPage> pages_;
     PrintedText text_;
+    QString headerSample_; // the sample as every page's header shows it
 
     // The lines of the entry laid out last: an entry taller than a page is
     // laid out once for all its pages, not again for each.
@@ -115,6 +118,8 @@ private:
     const Progress* progress_ = nullptr;
     std::size_t total_ = 0;
     std::size_t lastDone_ = static_cast<std::size_t>(-1);
+    bool stopped_ = false; // told to stop, perhaps while a line was laid out
+    static constexpr std::size_t LongLineBytes = 256;
     QElapsedTimer sinceTick_;
 };
 
