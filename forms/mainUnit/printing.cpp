@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #endif
 
 using glyphane::runGuarded;
@@ -140,6 +141,18 @@ bool TmainFrm::writePdf(const std::string& path, const QPageLayout& page)
 namespace {
 
 const QString PrintingText = QStringLiteral("印刷しています...");
+const std::string NoPrinterText = "プリンタがインストールされていないため、印刷できません";
+
+// Windows' print dialog, with no printer installed, shows nothing and gives
+// nothing back; Qt's own dialog, elsewhere, always offers a PDF file.
+bool noPrinterToChoose()
+{
+#ifdef Q_OS_WIN
+    return QPrinterInfo::availablePrinters().isEmpty();
+#else
+    return false;
+#endif
+}
 
 void setUpPage(QPrinter& printer, const std::string& sample)
 {
@@ -165,6 +178,8 @@ void TmainFrm::printTo(QPrinter& printer)
 void TmainFrm::PrintMnuClick()
 {
     runGuarded(this, [this] {
+        if (noPrinterToChoose())
+            throw glyphane::Error(NoPrinterText);
         listIfNone();
         QPrinter printer(QPrinter::HighResolution);
         setUpPage(printer, listedSample_);
