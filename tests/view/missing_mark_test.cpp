@@ -29,6 +29,23 @@ void PrintTo(const MarkCase& c, std::ostream* os)
     *os << std::hex << "U+" << static_cast<unsigned>(c.codePoint) << std::dec << " at " << c.pixelSize << " px, ratio " << c.ratio;
 }
 
+// The digits' ink lies inside the frame's stroke, in two rows: ink in the top
+// half and in the bottom half; none when the digits are too small to draw.
+void expectDigitsInside(const QRect& ink, const QRectF& inner, bool digits)
+{
+    if (!digits) {
+        EXPECT_TRUE(ink.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(ink.isEmpty()) << "no digits";
+    EXPECT_GE(ink.left(), std::floor(inner.left()));
+    EXPECT_GE(ink.top(), std::floor(inner.top()));
+    EXPECT_LE(ink.right() + 1, std::ceil(inner.right()));
+    EXPECT_LE(ink.bottom() + 1, std::ceil(inner.bottom()));
+    EXPECT_LT(ink.top(), inner.center().y());
+    EXPECT_GT(ink.bottom(), inner.center().y());
+}
+
 class MissingMarkDrawing : public testing::TestWithParam<MarkCase> {};
 
 TEST_P(MissingMarkDrawing, DigitsInTwoRowsInsideTheBox)
@@ -62,18 +79,7 @@ TEST_P(MissingMarkDrawing, DigitsInTwoRowsInsideTheBox)
         for (int x = 0; x < drawn.image.width(); ++x)
             if (qAlpha(drawn.image.pixel(x, y)) > 0)
                 ink |= QRect(x, y, 1, 1);
-    if (mark.digitPixels > 0) {
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_GE(ink.left(), std::floor(inner.left()));
-        EXPECT_GE(ink.top(), std::floor(inner.top()));
-        EXPECT_LE(ink.right() + 1, std::ceil(inner.right()));
-        EXPECT_LE(ink.bottom() + 1, std::ceil(inner.bottom()));
-        // Two rows: ink in the top half and in the bottom half.
-        EXPECT_LT(ink.top(), inner.center().y());
-        EXPECT_GT(ink.bottom(), inner.center().y());
-    } else {
-        EXPECT_TRUE(ink.isEmpty());
-    }
+    expectDigitsInside(ink, inner, mark.digitPixels > 0);
 
     // The whole mark is the box: its frame runs along the image's edges.
     const MissingMarkImage whole = drawMissingMark(mark, Qt::black, ratio);
@@ -143,17 +149,7 @@ TEST_P(MissingMarkOutlineDrawing, FillsTheImagesFrameWithTheDigitsInside)
         for (int x = pen; x < w - pen; ++x)
             if (qAlpha(filled.pixel(x, y)) > 0)
                 ink |= QRect(x, y, 1, 1);
-    if (mark.digitPixels <= 0) {
-        EXPECT_TRUE(ink.isEmpty());
-        return;
-    }
-    ASSERT_FALSE(ink.isEmpty()) << "no digits";
-    EXPECT_GE(ink.left(), std::floor(inner.left()));
-    EXPECT_GE(ink.top(), std::floor(inner.top()));
-    EXPECT_LE(ink.right() + 1, std::ceil(inner.right()));
-    EXPECT_LE(ink.bottom() + 1, std::ceil(inner.bottom()));
-    EXPECT_LT(ink.top(), inner.center().y());
-    EXPECT_GT(ink.bottom(), inner.center().y());
+    expectDigitsInside(ink, inner, mark.digitPixels > 0);
 }
 
 constexpr double PdfRatio = 300 / 96.0;
