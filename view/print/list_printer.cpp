@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <thread>
 
 namespace glyphane::view {
 
@@ -73,11 +74,18 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
     // meanwhile; a short line is not worth a thread.
     if (line.text.size() < LongLineBytes || !progress_ || !*progress_)
         return layOutLine(fonts_.faces(), std::move(request), width);
-    auto laidOut = std::async(std::launch::async, [this, &request, width] {
-        return layOutLine(fonts_.faces(), std::move(request), width);
+    std::promise<std::unique_ptr<LineLayout>> promise;
+    std::future<std::unique_ptr<LineLayout>> laidOut = promise.get_future();
+    std::thread thread([this, &request, &promise, width] {
+        try {
+            promise.set_value(layOutLine(fonts_.faces(), std::move(request), width));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
     });
     while (laidOut.wait_for(std::chrono::milliseconds(TickMilliseconds / 2)) != std::future_status::ready)
         keepGoing();
+    thread.join();
     return laidOut.get();
 }
 
