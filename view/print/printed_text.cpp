@@ -32,7 +32,8 @@ void PrintedText::add(const QFont& font, const QString& text)
         return;
     QFont key = font;
     key.setPixelSize(RecordedPixels);
-    auto [it, added] = drawn_.try_emplace(key.key(), Drawn{key, {}});
+    // The key leaves out the strategy, which decides whether Qt's fallback draws.
+    auto [it, added] = drawn_.try_emplace(key.key() + QString::number(key.styleStrategy()), Drawn{key, {}});
     for (const char32_t c : text.toUcs4())
         it->second.characters.insert(c);
     resolved_ = false;
