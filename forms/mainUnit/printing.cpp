@@ -8,20 +8,22 @@
 
 #include "forms/error_box.h"
 #include "listing/html_document.h"
+#include "listing/print_name.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "shell/special_folders.h"
 #include "view/print/list_printer.h"
+#include "view/print/pdf_file.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QProgressDialog>
 #if GLYPHANE_PRINT_DIALOGS
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #endif
 
 using glyphane::runGuarded;
@@ -75,27 +77,47 @@ glyphane::view::PrintedList TmainFrm::printedList() const
     return list;
 }
 
+namespace {
+
+// The progress of painting the list, with its Cancel: the window goes on
+// painting while it runs, each time the list printer tells the progress.
+class PrintProgress {
+public:
+    PrintProgress(QWidget* parent, const QString& label) : dialog_(label, QStringLiteral("キャンセル"), 0, 1, parent)
+    {
+        dialog_.setObjectName("PrintProgress");
+        dialog_.setWindowTitle(QApplication::applicationName());
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+    }
+
+    ListPrinter::Progress progress()
+    {
+        return [this](std::size_t done, std::size_t total) {
+            dialog_.setMaximum(static_cast<int>(std::max<std::size_t>(1, total)));
+            dialog_.setValue(static_cast<int>(std::min(done, total)));
+            // The dialog takes events only when its value moves: a long entry
+            // stays on one value for many pages.
+            QCoreApplication::processEvents();
+            return !dialog_.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
 // The pages painted on `device` under a progress dialog that can stop them.
 ListPrinter::Outcome TmainFrm::printList(QPagedPaintDevice& device, const QString& label,
                                          const std::function<void()>& abandon)
 {
     ListPrinter printer(printedList());
-    QProgressDialog progress(label, QStringLiteral("キャンセル"), 0, 1, this);
-    progress.setObjectName("PrintProgress");
-    progress.setWindowTitle(QApplication::applicationName());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    const auto outcome = printer.print(
-        device,
-        [&progress](std::size_t done, std::size_t total) {
-            progress.setMaximum(static_cast<int>(std::max<std::size_t>(1, total)));
-            progress.setValue(static_cast<int>(done));
-            return !progress.wasCanceled();
-        },
-        abandon);
-    return outcome;
+    PrintProgress progress(this, label);
+    return printer.print(device, progress.progress(), abandon);
 }
 
 // Written through a temporary file: a failure or a stop leaves the earlier
@@ -103,12 +125,10 @@ ListPrinter::Outcome TmainFrm::printList(QPagedPaintDevice& device, const QStrin
 bool TmainFrm::writePdf(const std::string& path, const QPageLayout& page)
 {
     glyphane::platform::ReplacingFile file(path, glyphane::platform::ReplacingFile::InPlace::Never);
-    QPdfWriter writer(&file.device());
-    writer.setResolution(PdfDotsPerInch);
-    writer.setPageLayout(page);
-    writer.setCreator(QStringLiteral("Glyphane"));
-    writer.setTitle(toQString(listedSample_));
-    const auto outcome = printList(writer, WritingPdfText);
+    ListPrinter printer(printedList());
+    PrintProgress progress(this, WritingPdfText);
+    const glyphane::view::PdfSettings settings{page, PdfDotsPerInch, toQString(listedSample_), QStringLiteral("Glyphane")};
+    const auto outcome = glyphane::view::writeListPdf(printer, file.device(), settings, progress.progress());
     if (outcome == ListPrinter::Outcome::Cancelled)
         return false;
     if (outcome == ListPrinter::Outcome::Failed)
@@ -121,11 +141,24 @@ bool TmainFrm::writePdf(const std::string& path, const QPageLayout& page)
 namespace {
 
 const QString PrintingText = QStringLiteral("印刷しています...");
+const std::string NoPrinterText = "プリンタがインストールされていないため、印刷できません";
+
+// Windows' print dialog, with no printer installed, shows nothing and gives
+// nothing back; Qt's own dialog, elsewhere, always offers a PDF file.
+bool noPrinterToChoose()
+{
+#ifdef Q_OS_WIN
+    return QPrinterInfo::availablePrinters().isEmpty();
+#else
+    return false;
+#endif
+}
 
 void setUpPage(QPrinter& printer, const std::string& sample)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Glyphane - ") + toQString(sample));
+    // The dialogs offer the job's name as the file to print to.
+    printer.setDocName(toQString(glyphane::printDocumentName(sample)));
 }
 
 } // namespace
@@ -145,6 +178,8 @@ void TmainFrm::printTo(QPrinter& printer)
 void TmainFrm::PrintMnuClick()
 {
     runGuarded(this, [this] {
+        if (noPrinterToChoose())
+            throw glyphane::Error(NoPrinterText);
         listIfNone();
         QPrinter printer(QPrinter::HighResolution);
         setUpPage(printer, listedSample_);

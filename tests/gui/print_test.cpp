@@ -7,19 +7,26 @@
 
 #include "listing/error.h"
 #include "listing/html_document.h"
+#include "listing/sample_list.h"
 #include "platform/interface_font.h"
 #include "platform/text.h"
 #include "support/temp_env.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -298,6 +305,119 @@ TEST_F(Printing, CtrlPPrintsTheListThroughThePrintDialog)
     });
     menuItem("PrintPreviewMnu")->trigger();
     EXPECT_EQ(previewPages, pageCount(target));
+}
+
+// The print dialog and the preview's print offer the job's name as the file to
+// print to: the katakana preset's "/" and its last "." (taken for an
+// extension and cut) made no file name.
+TEST_F(Printing, PrintDialogsOfferTheSampleAsAFileName)
+{
+    action("InKatakanaMnu")->trigger();
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString expected = QStringLiteral("Glyphane - 3e456tgh'bxdrpcqazwsui1,kfv2_-jn]_m789ol_;_0)y");
+    QString printName, previewName;
+    ModalWatcher dialog("PrintDlg", [&](QWidget* w) {
+        printName = static_cast<QPrintDialog*>(w)->printer()->docName();
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printName.toStdString(), expected.toStdString());
+    ModalWatcher preview("PrintPreviewDlg", [&](QWidget* w) {
+        previewName = w->findChild<QPrintPreviewWidget*>() ? static_cast<QPrintPreviewDialog*>(w)->printer()->docName()
+                                                           : QString();
+        static_cast<QDialog*>(w)->reject();
+    });
+    menuItem("PrintPreviewMnu")->trigger();
+    EXPECT_EQ(previewName.toStdString(), expected.toStdString());
+}
+
+// With no printer installed, Windows' print dialog shows nothing and gives
+// nothing back: the command says why it cannot print.
+TEST_F(Printing, PrintWithNoPrinterInstalledSaysSo)
+{
+#ifndef Q_OS_WIN
+    GTEST_SKIP() << "Qt's own print dialog always offers a PDF file";
+#else
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    list("Print me");
+    watchMessages();
+    menuItem("PrintMnu")->trigger();
+    EXPECT_EQ(error->seen, 1);
+    EXPECT_EQ(errorText.toStdString(), "プリンタがインストールされていないため、印刷できません.");
+#endif
+}
+
+// One entry that runs over many pages of glyphs slow to draw (4 em tall, some
+// 12,000 points each, at the largest sample size), on the printing fixture.
+class PrintingLongEntry : public Printing {};
+
+// The PDF export takes Cancel, clicked on the progress dialog, and the window
+// goes on painting, while that one entry is written; the earlier file stays.
+TEST_F(PrintingLongEntry, CancelIsTakenAndTheWindowPaintsWithinOneEntry)
+{
+    list(QString(300, u'W'));
+    action("FindMnu")->trigger();
+    window->findChild<QLineEdit*>("FindEbx")->setText("Dense");
+    ASSERT_EQ(window->listedEntries(), std::vector<std::string>{"Dense Outlines"});
+    while (window->sampleSizeStep() < MaxSampleSizeStep)
+        action("LargerMnu")->trigger();
+    const QString target = desktop + "/list.pdf";
+    const QByteArray earlier = "an earlier file";
+    writeFile(target, earlier);
+
+    // Seen from the event loop while the export runs: the progress dialog
+    // shown, the window asked to paint and painting, then Cancel clicked.
+    int sightings = 0, windowPaints = 0;
+    bool repainted = false, clicked = false;
+    QProgressDialog* shown = nullptr;
+    QElapsedTimer sinceClick;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(windowPaints);
+    view->viewport()->installEventFilter(&counter);
+    QTimer watch;
+    watch.setInterval(5);
+    int paintsBefore = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!progress || progress->objectName() != "PrintProgress" || !progress->isVisible() || clicked)
+            return;
+        shown = progress;
+        if (++sightings == 2) {
+            paintsBefore = windowPaints;
+            view->viewport()->update();
+        } else if (sightings > 2 && windowPaints > paintsBefore) {
+            repainted = true;
+        }
+        if (sightings == 8) {
+            clicked = true;
+            sinceClick.start();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    QElapsedTimer whole;
+    whole.start();
+    writePdf(target);
+    const qint64 afterClick = clicked ? sinceClick.elapsed() : -1;
+    std::printf("the export ran %lld ms; Cancel was taken %lld ms after its click\n",
+                static_cast<long long>(whole.elapsed()), static_cast<long long>(afterClick));
+    watch.stop();
+    (void)shown;
+
+    EXPECT_TRUE(clicked) << "the event loop ran " << sightings << " times while the export ran";
+    EXPECT_TRUE(repainted) << "the window did not paint while the export ran";
+    EXPECT_EQ(doneSeen, 0) << "the export was not cancelled";
+    EXPECT_EQ(errorSeen, 0) << errorText.toStdString();
+    EXPECT_EQ(readAll(target), earlier);
+    EXPECT_EQ(files(), QStringList{"list.pdf"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -26,6 +27,23 @@ struct MarkCase {
 void PrintTo(const MarkCase& c, std::ostream* os)
 {
     *os << std::hex << "U+" << static_cast<unsigned>(c.codePoint) << std::dec << " at " << c.pixelSize << " px, ratio " << c.ratio;
+}
+
+// The digits' ink lies inside the frame's stroke, in two rows: ink in the top
+// half and in the bottom half; none when the digits are too small to draw.
+void expectDigitsInside(const QRect& ink, const QRectF& inner, bool digits)
+{
+    if (!digits) {
+        EXPECT_TRUE(ink.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(ink.isEmpty()) << "no digits";
+    EXPECT_GE(ink.left(), std::floor(inner.left()));
+    EXPECT_GE(ink.top(), std::floor(inner.top()));
+    EXPECT_LE(ink.right() + 1, std::ceil(inner.right()));
+    EXPECT_LE(ink.bottom() + 1, std::ceil(inner.bottom()));
+    EXPECT_LT(ink.top(), inner.center().y());
+    EXPECT_GT(ink.bottom(), inner.center().y());
 }
 
 class MissingMarkDrawing : public testing::TestWithParam<MarkCase> {};
@@ -61,18 +79,7 @@ TEST_P(MissingMarkDrawing, DigitsInTwoRowsInsideTheBox)
         for (int x = 0; x < drawn.image.width(); ++x)
             if (qAlpha(drawn.image.pixel(x, y)) > 0)
                 ink |= QRect(x, y, 1, 1);
-    if (mark.digitPixels > 0) {
-        ASSERT_FALSE(ink.isEmpty());
-        EXPECT_GE(ink.left(), std::floor(inner.left()));
-        EXPECT_GE(ink.top(), std::floor(inner.top()));
-        EXPECT_LE(ink.right() + 1, std::ceil(inner.right()));
-        EXPECT_LE(ink.bottom() + 1, std::ceil(inner.bottom()));
-        // Two rows: ink in the top half and in the bottom half.
-        EXPECT_LT(ink.top(), inner.center().y());
-        EXPECT_GT(ink.bottom(), inner.center().y());
-    } else {
-        EXPECT_TRUE(ink.isEmpty());
-    }
+    expectDigitsInside(ink, inner, mark.digitPixels > 0);
 
     // The whole mark is the box: its frame runs along the image's edges.
     const MissingMarkImage whole = drawMissingMark(mark, Qt::black, ratio);
@@ -99,6 +106,61 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkCase{0x1F600, Smallest, 1}, MarkCase{0x1F600, Standard, 1}, MarkCase{0x1F600, Largest, 1.5},
                     MarkCase{0x10FFFD, Smallest, 1}, MarkCase{0x10FFFD, Standard, 2}, MarkCase{0x10FFFD, Largest, 2},
                     MarkCase{0x20, 3, 1}));
+
+// The mark as vectors, as print draws it: filled at the output's resolution it
+// covers the image's frame and keeps its digits inside the frame, in two rows,
+// at a PDF's 300 dpi and a printer's 1200 dpi as on screen.
+class MissingMarkOutlineDrawing : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MissingMarkOutlineDrawing, FillsTheImagesFrameWithTheDigitsInside)
+{
+    const auto [cp, pixels, ratio] = GetParam();
+    const MissingMarkLayout mark = missingMarkLayout(cp, pixels, FontFiles::missingMarkAdvance(cp, pixels), ratio);
+    const MissingMarkImage image = drawMissingMark(mark, Qt::black, ratio);
+    const MissingMarkOutline outline = missingMarkOutline(mark, ratio);
+    EXPECT_NEAR(outline.box.left(), image.origin.x(), 1e-9);
+    EXPECT_NEAR(outline.box.top(), image.origin.y(), 1e-9);
+    EXPECT_NEAR(outline.box.width(), image.image.width() / ratio, 1e-9);
+    EXPECT_NEAR(outline.box.height(), image.image.height() / ratio, 1e-9);
+
+    // The outline filled where the image lies, at device pixels.
+    QImage filled(image.image.size(), QImage::Format_ARGB32_Premultiplied);
+    filled.fill(Qt::transparent);
+    {
+        QPainter painter(&filled);
+        painter.scale(ratio, ratio);
+        painter.translate(-image.origin);
+        painter.fillPath(outline.path, Qt::black);
+    }
+    const int w = filled.width(), h = filled.height();
+    const int pen = static_cast<int>(std::lround(mark.penWidth * ratio));
+    int frameDiffers = 0, frameCount = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < pen || y < pen || x >= w - pen || y >= h - pen) {
+                ++frameCount;
+                frameDiffers += (qAlpha(filled.pixel(x, y)) > 127) != (qAlpha(image.image.pixel(x, y)) > 127);
+            }
+    EXPECT_LE(frameDiffers, frameCount / 50) << "the frame is not the image's";
+
+    const QRectF inner((mark.inner.topLeft() - mark.box.topLeft()) * ratio, mark.inner.size() * ratio);
+    QRect ink;
+    for (int y = pen; y < h - pen; ++y)
+        for (int x = pen; x < w - pen; ++x)
+            if (qAlpha(filled.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    expectDigitsInside(ink, inner, mark.digitPixels > 0);
+}
+
+constexpr double PdfRatio = 300 / 96.0;
+constexpr double PrinterRatio = 1200 / 96.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintResolutions, MissingMarkOutlineDrawing,
+    testing::Values(MarkCase{0x3042, NameLine, PdfRatio}, MarkCase{0x3042, Standard, PdfRatio},
+                    MarkCase{0x3042, Standard, PrinterRatio}, MarkCase{0x1F600, Smallest, PdfRatio},
+                    MarkCase{0x10FFFD, Largest, PrinterRatio}, MarkCase{0x0F40, Standard, 1},
+                    MarkCase{0x20, 3, PdfRatio}));
 
 // Secondary text (the marks after name lines, the empty list's note) reads at
 // 4.5:1 or better on the base, in Fusion's light and dark palettes, and is

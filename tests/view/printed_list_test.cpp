@@ -6,6 +6,7 @@
 // font reaches.
 #include "view/print/list_printer.h"
 #include "view/print/page_layout.h"
+#include "view/print/pdf_file.h"
 #include "view/widget/font_list_view.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,139 @@ TEST(Pagination, EntriesStayWholeUnlessTallerThanAPage)
     // A row taller than a page is cut at the page's end.
     EXPECT_EQ(pagesOf({EntryExtent{250, 250, {0}}}, 100),
               (Pages{{{0, 0, 100, true}}, {{0, 100, 200, true}}, {{0, 200, 250, true}}}));
+}
+
+} // namespace
+
+// The list written as a PDF file by the program's writer, on the printing
+// fixture: its text read back with pdftotext, its images listed with pdfimages.
+namespace {
+
+std::string printFont(const char* file)
+{
+    return qEnvironmentVariable("GLYPHANE_PRINT_FONTS").toStdString() + "/" + file;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PrintedEntry {
+    std::string name;
+    std::string sample;
+    std::string note; // after the name, as the coverage mark is
+};
+
+class PrintedPdf : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("GLYPHANE_PRINT_FONTS"))
+            GTEST_SKIP() << "runs on the printing fixture";
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // The entries written through the program's PDF writer, the names and
+    // notes in the fixture's CJK-like interface font, the samples in an ASCII
+    // font.
+    QString write(const std::vector<PrintedEntry>& entries, const std::string& sample)
+    {
+        const view::FontFile radicalGothic{printFont("radical-gothic.ttf"), 0};
+        view::PrintedList list;
+        list.interfaceFont = {QStringLiteral("Radical Gothic"), radicalGothic, {radicalGothic.path}};
+        list.files.emplace("Fixture Sans", view::FontFile{printFont("fixture-sans.ttf"), 0});
+        for (const auto& entry : entries) {
+            list.lines.push_back({entry.name, "Default", 10, entry.note});
+            list.lines.push_back({entry.sample, "Fixture Sans", 22, {}});
+            list.lines.push_back({"", "Fixture Sans", 22, {}});
+        }
+        list.sample = sample;
+        list.date = QDate(2024, 5, 6);
+        view::ListPrinter printer(std::move(list));
+        QFile file(dir.filePath("list.pdf"));
+        const view::PdfSettings settings{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
+                                         QString::fromStdString(sample), QStringLiteral("Glyphane")};
+        EXPECT_EQ(view::writeListPdf(printer, file, settings, {}), view::ListPrinter::Outcome::Printed);
+        file.close();
+        return file.fileName();
+    }
+
+    QTemporaryDir dir;
+};
+
+struct TextCase {
+    const char* what;
+    std::vector<PrintedEntry> entries;
+    std::string sample;
+    std::vector<std::string> lines; // each a line of the text, as drawn
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
+class PrintedPdfText : public PrintedPdf, public testing::WithParamInterface<TextCase> {};
+
+// Every name, note and page text extracts as the characters it was drawn
+// from: no ligature for "fi", no Kangxi radical for the ideograph the font
+// draws with the radical's glyph.
+TEST_P(PrintedPdfText, ExtractsAsTheCharactersDrawn)
+{
+    const TextCase& c = GetParam();
+    const QString text = run("pdftotext", {"-enc", "UTF-8", write(c.entries, c.sample), "-"});
+    QStringList lines;
+    for (const QString& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    for (const std::string& expected : c.lines)
+        EXPECT_TRUE(lines.contains(QString::fromStdString(expected)))
+            << "no line \"" << expected << "\" in:\n" << text.toStdString();
+    for (const char32_t c : text.toUcs4()) {
+        EXPECT_FALSE(c >= 0x2E80 && c <= 0x2FDF) << "a radical, U+" << std::hex << unsigned(c) << ", in:\n" << text.toStdString();
+        EXPECT_FALSE(c >= 0xFB00 && c <= 0xFB06) << "a ligature, U+" << std::hex << unsigned(c) << ", in:\n" << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrintedPdfText,
+    testing::Values(
+        TextCase{"names with fi",
+                 {{"Hanifi Rohingya", "Aa", ""}, {"Noto Kufi Arabic", "Bb", ""}, {"Tifinagh fine", "Cc", ""}},
+                 "Aa",
+                 {"Hanifi Rohingya", "Noto Kufi Arabic", "Tifinagh fine", "1 / 1"}},
+        TextCase{"the ideographs of the notes and the date",
+                 {{"Fixture Sans", "Ab \u6f22\u5b57", "\uff082\u6587\u5b57\u306a\u3057\uff09"}},
+                 "Ab",
+                 {"Fixture Sans \uff082\u6587\u5b57\u306a\u3057\uff09", "2024\u5e745\u67086\u65e5", "1 / 1"}},
+        TextCase{"ideographs and fi in the header and the names",
+                 {{"\u6587\u6708\u65e5 fi Gothic", "Ab", ""}},
+                 "fine \u6587\u6708\u65e5",
+                 {"\u6587\u6708\u65e5 fi Gothic", "fine \u6587\u6708\u65e5", "2024\u5e745\u67086\u65e5"}}));
+
+// Missing-glyph marks are vectors: no image for each, nothing the preview
+// would keep per mark, and their digits are no text in the file.
+TEST_F(PrintedPdf, MarksAreDrawnAsVectors)
+{
+    std::string sample;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 120; ++c)
+        sample += QString::fromUcs4(&c, 1).toStdString();
+    const QString pdf = write({{"Fixture Sans", sample, ""}}, "Ab");
+    const QStringList images = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << "only pdfimages' header, no image:\n" << images.join('\n').toStdString();
+    EXPECT_FALSE(run("pdftotext", {pdf, "-"}).contains("4E0")) << "the marks' digits as text";
+
+    // The marks are drawn: ink in the sample's rows, a frame for each.
+    QProcess::execute("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 120 * 60) << "120 framed marks";
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace glyphane::view {
 
@@ -41,12 +44,15 @@ double ListPrinter::pixelsOf(const PrintedLine& line) const
     return std::clamp(line.points, 1, 1000) * PrintUnitsPerInch / 72.0;
 }
 
+// Text in print is searched for in the file: no ligature may stand for its
+// letters ("fi" found as "ﬁ"). Qt shapes with no optional features, ligatures
+// among them, where the script needs none.
 QFont ListPrinter::interfaceFont(double pixels) const
 {
     QFont font;
     if (!list_.interfaceFont.family.isEmpty())
         font.setFamilies({list_.interfaceFont.family});
-    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     return font;
 }
@@ -62,28 +68,83 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
         request.fonts = {file->second};
     else
         request.fonts = fallback_.chainFor(fonts_.faces(), line.text);
-    return layOutLine(fonts_.faces(), std::move(request), width);
+    // A long line can take longer than a tick to lay out (20,000 kanji, 120 ms):
+    // it is laid out on another thread while this one goes on telling the
+    // progress. The faces are this printer's own and nothing else uses them
+    // meanwhile; a short line is not worth a thread.
+    if (line.text.size() < LongLineBytes || !progress_ || !*progress_)
+        return layOutLine(fonts_.faces(), std::move(request), width);
+    std::promise<std::unique_ptr<LineLayout>> promise;
+    std::future<std::unique_ptr<LineLayout>> laidOut = promise.get_future();
+    std::thread thread([this, &request, &promise, width] {
+        try {
+            promise.set_value(layOutLine(fonts_.faces(), std::move(request), width));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    });
+    while (laidOut.wait_for(std::chrono::milliseconds(TickMilliseconds / 2)) != std::future_status::ready)
+        keepGoing();
+    thread.join();
+    return laidOut.get();
 }
 
-bool ListPrinter::measure(int width, std::int64_t bodyHeight, const Progress& progress,
-                          std::vector<EntryExtent>& extents)
+const LineLayout& ListPrinter::laidOut(std::size_t index, int width)
+{
+    const std::size_t entry = index / LinesPerEntry;
+    if (entry != laidOutEntry_ || width != laidOutWidth_) {
+        laidOutLines_.clear();
+        laidOutLines_.resize(LinesPerEntry);
+        laidOutEntry_ = entry;
+        laidOutWidth_ = width;
+    }
+    auto& layout = laidOutLines_[index % LinesPerEntry];
+    if (!layout)
+        layout = layOut(index, width);
+    return *layout;
+}
+
+// Tells the progress at each new step and, within a step, once its time has
+// passed since it was last told.
+bool ListPrinter::tick(std::size_t done)
+{
+    if (stopped_)
+        return false;
+    if (!progress_ || !*progress_)
+        return true;
+    if (done == lastDone_ && sinceTick_.isValid() && sinceTick_.elapsed() < TickMilliseconds)
+        return true;
+    lastDone_ = done;
+    sinceTick_.restart();
+    stopped_ = !(*progress_)(done, total_);
+    return !stopped_;
+}
+
+bool ListPrinter::keepGoing()
+{
+    return tick(lastDone_ == static_cast<std::size_t>(-1) ? 0 : lastDone_);
+}
+
+bool ListPrinter::measure(int width, std::int64_t bodyHeight, std::vector<EntryExtent>& extents)
 {
     const std::size_t entries = entryCount();
     extents.assign(entries, {});
     for (std::size_t e = 0; e < entries; ++e) {
-        if (progress && !progress(e, 2 * entries))
+        if (!tick(e))
             return false;
         EntryExtent& extent = extents[e];
         const std::size_t end = std::min(list_.lines.size(), (e + 1) * LinesPerEntry);
         std::vector<std::int64_t> cuts;
         for (std::size_t i = e * LinesPerEntry; i < end; ++i) {
-            const auto layout = layOut(i, width);
-            for (const std::int64_t row : layout->rowTops())
+            const LineLayout& layout = laidOut(i, width);
+            for (const std::int64_t row : layout.rowTops())
                 cuts.push_back(extent.height + row);
-            extent.height += layout->height;
+            extent.height += layout.height;
             // The empty line that closes an entry need not fit on its page.
             if (i + 1 < end || !list_.lines[i].text.empty())
                 extent.inkHeight = extent.height;
+            if (!tick(e))
+                return false;
         }
         if (extent.inkHeight > bodyHeight) {
             std::sort(cuts.begin(), cuts.end());
@@ -94,8 +155,13 @@ bool ListPrinter::measure(int width, std::int64_t bodyHeight, const Progress& pr
 }
 
 ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progress& progress,
-                                        const std::function<void()>& abandon)
+                                        const std::function<void()>& abandon, const std::function<void()>& finishing)
 {
+    progress_ = &progress;
+    stopped_ = false;
+    lastDone_ = static_cast<std::size_t>(-1);
+    sinceTick_.invalidate();
+    text_.clear();
     const double margin = printMarginUnits() * 72 / PrintUnitsPerInch; // points
     device.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
     // One unit is a pixel at 96 dpi; images are made at the device's resolution.
@@ -103,56 +169,91 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
     const double ratioY = device.logicalDpiY() / PrintUnitsPerInch;
     const PageFrame frame = pageFrame(QSizeF(device.width() / ratio, device.height() / ratioY));
 
+    const std::size_t entries = entryCount();
+    // Until the pages are known, as many as entries.
+    total_ = 2 * entries;
     std::vector<EntryExtent> extents;
-    if (!measure(frame.bodyWidth, frame.bodyHeight, progress, extents))
+    if (!measure(frame.bodyWidth, frame.bodyHeight, extents)) {
+        progress_ = nullptr;
         return Outcome::Cancelled;
+    }
     pages_ = paginate(extents, frame.bodyHeight);
     extents = {};
+    headerSample_ = headerSample(frame);
+    total_ = entries + pages_.size();
 
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!painter.begin(&device)) {
+        progress_ = nullptr;
         return Outcome::Failed;
+    }
     painter.scale(ratio, ratioY);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const std::size_t entries = entryCount();
-    std::size_t painted = 0;
-    for (std::size_t page = 0; page < pages_.size(); ++page) {
+    Outcome outcome = Outcome::Printed;
+    for (std::size_t page = 0; page < pages_.size() && outcome == Outcome::Printed; ++page) {
         if (page > 0 && !device.newPage()) {
-            painter.end();
-            return Outcome::Failed;
+            outcome = Outcome::Failed;
+            break;
         }
         paintFrame(painter, frame, page);
-        paintPage(painter, frame, page, ratio);
-        // An entry counts as painted on the last page it is on.
-        if (!pages_[page].empty())
-            painted = pages_[page].back().entry + 1;
-        if (progress && !progress(entries + std::min(painted, entries), 2 * entries)) {
-            if (abandon)
-                abandon();
-            painter.end();
-            return Outcome::Cancelled;
-        }
+        if (!paintPage(painter, frame, page, ratio) || !tick(entries + page + 1))
+            outcome = Outcome::Cancelled;
     }
-    if (!painter.end())
-        return Outcome::Failed;
-    return Outcome::Printed;
+    progress_ = nullptr;
+    laidOutLines_.clear();
+    laidOutEntry_ = static_cast<std::size_t>(-1);
+    if (outcome == Outcome::Cancelled && abandon)
+        abandon();
+    if (outcome == Outcome::Printed && finishing)
+        finishing();
+    if (!painter.end() && outcome == Outcome::Printed)
+        outcome = Outcome::Failed;
+    return outcome;
+}
+
+// The header's and the footer's font. The sample may hold what the interface
+// font lacks: Qt's fallback draws it.
+QFont ListPrinter::pageTextFont() const
+{
+    QFont font = interfaceFont(PrintPageTextPixels);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
+    return font;
+}
+
+// The sample elided to the header's room beside the date, once for all pages:
+// eliding lays the text out, a 20,000-character sample in some 150 ms. Only
+// its start can show, so no more than that is laid out.
+QString ListPrinter::headerSample(const PageFrame& frame) const
+{
+    constexpr qsizetype MostShown = 2000;
+    const QFontMetricsF metrics(pageTextFont());
+    const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
+    const double room = std::max(0.0, frame.header.width() - metrics.horizontalAdvance(date) - 2 * metrics.height());
+    QString sample = platform::toQString(list_.sample);
+    const bool cut = sample.size() > MostShown;
+    if (cut) {
+        sample.truncate(MostShown);
+        if (sample.back().isHighSurrogate())
+            sample.chop(1);
+    }
+    QString elided = metrics.elidedText(sample, Qt::ElideRight, room);
+    if (cut && elided == sample)
+        elided = metrics.elidedText(sample + QChar(0x2026), Qt::ElideRight, room);
+    return elided;
 }
 
 // The header (the sample, the date, a rule) and the footer ("n / N").
 void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page)
 {
-    QFont font = interfaceFont(PrintPageTextPixels);
-    font.setStyleStrategy(QFont::PreferDefault);
+    const QFont font = pageTextFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Ink);
     const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
     const double dateWidth = metrics.horizontalAdvance(date);
     const double baseline = frame.header.top() + metrics.ascent();
-    const double room = std::max(0.0, frame.header.width() - dateWidth - 2 * metrics.height());
-    const QString sample = metrics.elidedText(platform::toQString(list_.sample), Qt::ElideRight, room);
-    painter.drawText(QPointF(frame.header.left(), baseline), sample);
+    painter.drawText(QPointF(frame.header.left(), baseline), headerSample_);
     painter.setPen(SecondaryInk);
     painter.drawText(QPointF(frame.header.right() - dateWidth, baseline), date);
     const double rule = baseline + metrics.descent() + 4;
@@ -162,19 +263,23 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
     painter.drawText(QPointF(frame.footer.center().x() - metrics.horizontalAdvance(number) / 2,
                              frame.footer.bottom() - metrics.descent()),
                      number);
+    text_.add(font, headerSample_ + date + number);
 }
 
-void ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio)
+// Gives false when told to stop.
+bool ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio)
 {
-    const LineColours colours{Ink, Ink, Paper, Paper};
     painter.save();
     painter.translate(frame.body.topLeft());
     if (list_.lines.empty() && !list_.emptyNote.isEmpty()) {
-        painter.setFont(interfaceFont(PrintPageTextPixels + 1));
+        const QFont font = interfaceFont(PrintPageTextPixels + 1);
+        painter.setFont(font);
         painter.setPen(SecondaryInk);
         painter.drawText(QRectF(0, 0, frame.body.width(), frame.body.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, list_.emptyNote);
+        text_.add(font, list_.emptyNote);
     }
+    bool going = true;
     std::int64_t y = 0;
     for (const PageSlice& slice : pages_[page]) {
         const std::int64_t length = slice.to - slice.from;
@@ -186,27 +291,61 @@ void ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size
                                        static_cast<double>(length)));
         std::int64_t top = y - slice.from;
         const std::size_t end = std::min(list_.lines.size(), (slice.entry + 1) * LinesPerEntry);
-        for (std::size_t i = slice.entry * LinesPerEntry; i < end && top < y + length; ++i) {
-            const auto layout = layOut(i, frame.bodyWidth);
-            if (top + layout->height > y) {
-                const PrintedLine& line = list_.lines[i];
-                // Names stay text, so that the file can be searched for them;
-                // samples are drawn, in the interface font's chain too ("Default").
-                if (i % LinesPerEntry == 0 && !list_.files.contains(line.face))
-                    LineRenderer::paintAsText(painter, *layout, line.text, top, interfaceFont(pixelsOf(line)), Ink);
-                else
-                    renderer_.paint(painter, *layout, line.text, top, colours, ratio, LineSelection{}, visible);
-                if (!line.note.empty())
-                    LineRenderer::paintNote(painter, *layout, top, interfaceFont(pixelsOf(line)), SecondaryInk,
-                                            platform::toQString(line.note));
-            }
-            top += layout->height;
+        for (std::size_t i = slice.entry * LinesPerEntry; going && i < end && top < y + length; ++i) {
+            const std::int64_t height = laidOut(i, frame.bodyWidth).height;
+            if (top + height > y)
+                going = paintLine(painter, i, top, visible, ratio);
+            top += height;
         }
         if (slice.cut)
             painter.setClipping(false);
         y += length;
+        if (!going)
+            break;
     }
     painter.restore();
+    return going;
+}
+
+// One line of an entry, its rows a band at a time so that the progress is told
+// within a line that runs over many pages; false when told to stop.
+bool ListPrinter::paintLine(QPainter& painter, std::size_t index, std::int64_t top, const QRect& visible,
+                            double ratio)
+{
+    const LineColours colours{Ink, Ink, Paper, Paper};
+    const LineLayout& layout = laidOut(index, visible.width());
+    const PrintedLine& line = list_.lines[index];
+    const QFont font = interfaceFont(pixelsOf(line));
+    // Names stay text, so that the file can be searched for them; samples are
+    // drawn, in the interface font's chain too ("Default").
+    if (index % LinesPerEntry == 0 && !list_.files.contains(line.face)) {
+        LineRenderer::paintAsText(painter, layout, line.text, top, font, Ink);
+        text_.add(font, platform::toQString(line.text));
+    } else if (layout.qt) {
+        renderer_.paint(painter, layout, line.text, top, colours, ratio, LineSelection{}, visible);
+        text_.add(font, layout.qtText);
+    } else {
+        const std::int64_t bottom = static_cast<std::int64_t>(visible.top()) + visible.height();
+        for (const auto& row : layout.rows) {
+            const std::int64_t rowTop = top + row.top;
+            if (rowTop + layout.rowHeight <= visible.top())
+                continue;
+            if (rowTop >= bottom)
+                break;
+            const std::int64_t from = std::max<std::int64_t>(rowTop, visible.top());
+            const std::int64_t to = std::min<std::int64_t>(rowTop + layout.rowHeight, bottom);
+            renderer_.paint(painter, layout, line.text, top, colours, ratio, LineSelection{},
+                            QRect(visible.left(), static_cast<int>(from), visible.width(), static_cast<int>(to - from)));
+            if (!keepGoing())
+                return false;
+        }
+    }
+    if (!line.note.empty()) {
+        const QString note = platform::toQString(line.note);
+        LineRenderer::paintNote(painter, layout, top, font, SecondaryInk, note);
+        text_.add(font, note);
+    }
+    return keepGoing();
 }
 
 } // namespace glyphane::view

@@ -8,16 +8,19 @@
 //
 // Memory stays bounded however long the list: the entries are laid out once to
 // measure them (only their heights are kept), paginated, and then laid out
-// again page by page as each page is painted.
+// again page by page as each page is painted (an entry taller than a page once
+// for all its pages).
 #include "platform/font_file.h"
 #include "platform/interface_font.h"
 #include "view/fonts/fallback_fonts.h"
 #include "view/layout/line_layout.h"
 #include "view/print/page_layout.h"
+#include "view/print/printed_text.h"
 #include "view/render/font_files.h"
 #include "view/render/line_renderer.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QString>
 
@@ -60,19 +63,25 @@ public:
     ListPrinter(const ListPrinter&) = delete;
     ListPrinter& operator=(const ListPrinter&) = delete;
 
-    // Told the steps done of the total (each entry measured, then each painted);
-    // gives false to stop.
+    // Told the steps done of the total (each entry measured, then each page
+    // painted), at each step and at least every TickMilliseconds of work within
+    // one, however long an entry: the caller keeps its window painting there.
+    // Gives false to stop.
     using Progress = std::function<bool(std::size_t done, std::size_t total)>;
     enum class Outcome { Printed, Cancelled, Failed };
+    static constexpr int TickMilliseconds = 40;
 
     // Sets the device's margins and paints every page on it. On a stop,
     // `abandon` is called while the device is still being painted (a printer
     // drops the job there), and the result is Cancelled. Failed when the
-    // device cannot be painted or given a new page.
-    Outcome print(QPagedPaintDevice& device, const Progress& progress, const std::function<void()>& abandon = {});
+    // device cannot be painted or given a new page. `finishing` is called
+    // after the last page, before the painter ends (and a PDF writes its fonts).
+    Outcome print(QPagedPaintDevice& device, const Progress& progress, const std::function<void()>& abandon = {},
+                  const std::function<void()>& finishing = {});
 
-    // The pages of the last print.
+    // The pages of the last print, and the text it drew as text.
     std::size_t pageCount() const { return pages_.size(); }
+    PrintedText& text() { return text_; }
 
     static constexpr std::size_t LinesPerEntry = 3;
 
@@ -81,8 +90,14 @@ private:
     std::unique_ptr<LineLayout> layOut(std::size_t line, int width);
     double pixelsOf(const PrintedLine& line) const;
     QFont interfaceFont(double pixels) const;
-    bool measure(int width, std::int64_t bodyHeight, const Progress& progress, std::vector<EntryExtent>& extents);
-    void paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio);
+    const LineLayout& laidOut(std::size_t line, int width);
+    bool tick(std::size_t done);
+    bool keepGoing();
+    bool measure(int width, std::int64_t bodyHeight, std::vector<EntryExtent>& extents);
+    bool paintPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio);
+    bool paintLine(QPainter& painter, std::size_t index, std::int64_t top, const QRect& visible, double ratio);
+    QFont pageTextFont() const;
+    QString headerSample(const PageFrame& frame) const;
     void paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page);
 
     PrintedList list_;
@@ -90,6 +105,22 @@ private:
     LineRenderer renderer_;
     FallbackFonts fallback_;
     std::vector<PrintedPage> pages_;
+    PrintedText text_;
+    QString headerSample_; // the sample as every page's header shows it
+
+    // The lines of the entry laid out last: an entry taller than a page is
+    // laid out once for all its pages, not again for each.
+    std::size_t laidOutEntry_ = static_cast<std::size_t>(-1);
+    int laidOutWidth_ = 0;
+    std::vector<std::unique_ptr<LineLayout>> laidOutLines_;
+
+    // The print under way: its progress, steps and the time since it was told.
+    const Progress* progress_ = nullptr;
+    std::size_t total_ = 0;
+    std::size_t lastDone_ = static_cast<std::size_t>(-1);
+    bool stopped_ = false; // told to stop, perhaps while a line was laid out
+    static constexpr std::size_t LongLineBytes = 256;
+    QElapsedTimer sinceTick_;
 };
 
 } // namespace glyphane::view

@@ -44,6 +44,15 @@ void LineRenderer::fillBackground(QPainter& painter, const QBrush& brush, const 
 double LineRenderer::drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize,
                             char32_t codePoint, const QColor& colour, double ratio)
 {
+    const QPointF at(std::round(pen * ratio) / ratio, std::round(baseline * ratio) / ratio);
+    if (outlines_) {
+        // Output scaled after drawing keeps what is drawn on it, the print
+        // preview for as long as it is open: the mark as vectors, not an image
+        // at the output's resolution for each mark.
+        const MissingMarkOutline mark = missingMarkOutline(missingMarkLayout(codePoint, pixelSize, advance, ratio), ratio);
+        painter.fillPath(mark.path.translated(at), colour);
+        return at.x() + mark.box.right();
+    }
     const MarkKey key{codePoint, static_cast<int>(std::lround(advance * 64)), static_cast<int>(std::lround(pixelSize * 64)),
                       colour.rgba(), static_cast<int>(std::lround(ratio * 100))};
     auto it = marks_.find(key);
@@ -53,7 +62,6 @@ double LineRenderer::drawMark(QPainter& painter, double pen, double baseline, do
         it = marks_.emplace(key, drawMissingMark(missingMarkLayout(codePoint, pixelSize, advance, ratio), colour, ratio))
                  .first;
     }
-    const QPointF at(std::round(pen * ratio) / ratio, std::round(baseline * ratio) / ratio);
     painter.drawImage(at + it->second.origin, it->second.image);
     return at.x() + it->second.origin.x() + it->second.image.width() / it->second.image.devicePixelRatio();
 }

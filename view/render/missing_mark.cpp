@@ -80,6 +80,20 @@ MissingMarkLayout missingMarkLayout(char32_t codePoint, double pixelSize, double
     return mark;
 }
 
+namespace {
+
+// Each row's ink centred in its half of the frame's inside, on whole device
+// pixels: where a row's text goes, in device pixels.
+QPointF rowOrigin(const MissingMarkLayout& mark, const QFontMetricsF& metrics, int row, double ratio)
+{
+    const QRectF inner(mark.inner.topLeft() * ratio, mark.inner.size() * ratio);
+    const QRectF ink = metrics.tightBoundingRect(mark.rows[row]);
+    const double centreY = inner.top() + inner.height() * (2 * row + 1) / 4;
+    return {std::round(inner.center().x() - ink.center().x()), std::round(centreY - ink.center().y())};
+}
+
+} // namespace
+
 MissingMarkImage drawMissingMark(const MissingMarkLayout& mark, const QColor& colour, double ratio, MarkParts parts)
 {
     ratio = ratio > 0 ? ratio : 1;
@@ -101,22 +115,36 @@ MissingMarkImage drawMissingMark(const MissingMarkLayout& mark, const QColor& co
             const int size = static_cast<int>(std::lround(mark.digitPixels * ratio));
             const QFont font = digitFont(size);
             const QFontMetricsF metrics(font);
-            const QRectF inner(mark.inner.topLeft() * ratio, mark.inner.size() * ratio);
             painter.setFont(font);
             painter.setPen(colour);
             painter.setRenderHint(QPainter::TextAntialiasing);
-            for (int row = 0; row < 2; ++row) {
-                const QRectF ink = metrics.tightBoundingRect(mark.rows[row]);
-                const double centreY = inner.top() + inner.height() * (2 * row + 1) / 4;
-                // Each row's ink centred in its half, on whole pixels.
-                const double x = std::round(inner.center().x() - ink.center().x());
-                const double y = std::round(centreY - ink.center().y());
-                painter.drawText(QPointF(x, y), mark.rows[row]);
-            }
+            for (int row = 0; row < 2; ++row)
+                painter.drawText(rowOrigin(mark, metrics, row, ratio), mark.rows[row]);
         }
     }
     image.setDevicePixelRatio(ratio);
     return {std::move(image), QPointF(device.topLeft()) / ratio};
+}
+
+MissingMarkOutline missingMarkOutline(const MissingMarkLayout& mark, double ratio)
+{
+    ratio = ratio > 0 ? ratio : 1;
+    // Laid out at device pixels as the image is, then scaled to logical ones.
+    const QRectF device = QRectF(QRectF(mark.box.topLeft() * ratio, mark.box.size() * ratio).toRect());
+    const double pen = mark.penWidth * ratio;
+    QPainterPath path;
+    path.addRect(QRectF(device.left(), device.top(), device.width(), pen));
+    path.addRect(QRectF(device.left(), device.bottom() - pen, device.width(), pen));
+    path.addRect(QRectF(device.left(), device.top() + pen, pen, device.height() - 2 * pen));
+    path.addRect(QRectF(device.right() - pen, device.top() + pen, pen, device.height() - 2 * pen));
+    if (mark.digitPixels > 0) {
+        const QFont font = digitFont(static_cast<int>(std::lround(mark.digitPixels * ratio)));
+        const QFontMetricsF metrics(font);
+        for (int row = 0; row < 2; ++row)
+            path.addText(rowOrigin(mark, metrics, row, ratio), font, mark.rows[row]);
+    }
+    const QTransform toLogical = QTransform::fromScale(1 / ratio, 1 / ratio);
+    return {toLogical.map(path), toLogical.mapRect(device)};
 }
 
 } // namespace glyphane::view

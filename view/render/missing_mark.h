@@ -5,6 +5,7 @@
 // font's odd ascent and descent cannot push the digits out of the box.
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
@@ -31,5 +32,17 @@ struct MissingMarkImage {
 enum class MarkParts { BoxAndDigits, DigitsOnly };
 MissingMarkImage drawMissingMark(const MissingMarkLayout& layout, const QColor& colour, double devicePixelRatio,
                                  MarkParts parts = MarkParts::BoxAndDigits);
+
+// The same mark as vectors, for output scaled after drawing (a PDF, a printer,
+// the print preview), where an image of each mark at the output's resolution
+// would be kept for as long as the output is: the frame as four rectangles and
+// the digits as the digit font's outlines, where drawMissingMark puts their
+// pixels. From the pen position on the baseline, in logical pixels; `box` is
+// the frame's outer edge.
+struct MissingMarkOutline {
+    QPainterPath path;
+    QRectF box;
+};
+MissingMarkOutline missingMarkOutline(const MissingMarkLayout& layout, double devicePixelRatio);
 
 } // namespace glyphane::view
