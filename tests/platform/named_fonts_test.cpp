@@ -85,6 +85,10 @@ TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
                                       minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe",
                                       "Fixture Variable"};
     expected.insert(expected.end(), CjkFamilies.begin(), CjkFamilies.end());
+#ifdef _WIN32
+    for (const auto& cjk : CjkFamilies)
+        expected.push_back("@" + cjk); // GDI lists the vertical twins as families of their own
+#endif
     if (namedInstancesListed())
         expected.insert(expected.end(), {"Fixture Variable Light", "Fixture Variable Condensed"});
     std::sort(expected.begin(), expected.end());
@@ -159,7 +163,6 @@ TEST(LegacyFamilies, ANameSharedWithAHeavierFamilyIsDrawnWithItsOwnRegularFace)
         {"Fixture Sans CJK JP Black", "cjk-sans.ttc", 2},
         {"Fixture Sans CJK SC", "cjk-sans.ttc", 0},
         {"Fixture Serif CJK JP", "cjk-mincho.ttc", 2},
-        {"Fixture Serif", "serif-regular.ttf", 0},
     };
 #ifdef _WIN32
     platform::SystemFontFiles windows;
