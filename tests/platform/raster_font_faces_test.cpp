@@ -3,6 +3,7 @@
 // each character's glyph is looked up in that map by its code point, and drawn
 // from the strike at any size.
 #include "view/fonts/font_faces.h"
+#include "view/layout/line_layouter.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,30 @@ TEST(RasterFontFaces, CharactersAreFoundInTheByteMapAndDrawnAtAnySize)
         ASSERT_EQ(FT_Load_Glyph(face->ft, glyph, FT_LOAD_DEFAULT), 0);
         EXPECT_GT(face->ft->glyph->bitmap.width, 0u);
         EXPECT_NEAR(face->scale, c.pixelSize / 13, 1e-9) << "drawn scaled from the 13-pixel strike";
+    }
+}
+
+// A sample line in the raster font: shaped from its glyphs, each as wide as
+// the strike draws it at the line's size, none a missing-glyph mark.
+TEST(RasterFontFaces, ASampleLineIsShapedFromTheStrike)
+{
+    FontFaces faces;
+    struct Case {
+        const char* text;
+        double pixelSize;
+    };
+    for (const Case& c : {Case{"Glyphane 123 abc", 13}, Case{"~{|}", 26}}) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        const auto line = glyphane::view::layOutLine(
+            faces, {text, {{GLYPHANE_RASTER_FONT, 0}}, c.pixelSize, std::nullopt, {}}, 10000);
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->shaped.glyphs.size(), text.size());
+        for (const auto& glyph : line->shaped.glyphs) {
+            EXPECT_EQ(glyph.missing, 0u) << text[glyph.cluster];
+            EXPECT_NE(glyph.id, 0u) << text[glyph.cluster];
+            EXPECT_NEAR(glyph.advance, 7 * c.pixelSize / 13, 0.5) << text[glyph.cluster];
+        }
     }
 }
 
