@@ -6,6 +6,7 @@
 #include "platform/font_coverage.h"
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
+#include "platform/font_finder.h"
 #include "platform/wide_text_win.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,25 @@ TEST(GdiFontFamilies, RasterFontsAreDrawnFromTheirFiles)
         EXPECT_GT(face->glyph->bitmap.rows, 0u);
     }
     FT_Done_FreeType(library);
+}
+
+// A face GDI lists but names no file for (here a raster font outside the fonts
+// folder, added for this process alone) cannot be drawn at all, and the list
+// says so in place of counting every character missing.
+TEST(GdiFontFamilies, AFaceWithNoFileCannotBeDrawn)
+{
+    const std::wstring outside = platform::toWide(GLYPHANE_OUTSIDE_RASTER_FONT);
+    ASSERT_GT(AddFontResourceExW(outside.c_str(), FR_PRIVATE, nullptr), 0);
+    const platform::FontFinder finder(platform::installedFontFamilies());
+    struct Case {
+        const char* name;
+        bool drawable;
+    };
+    const Case cases[] = {{"Outside Raster", false}, {"Fixture Raster", true}, {"Fixture Sans", true}, {"Default", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(finder.drawable(c.name), c.drawable) << c.name;
+    EXPECT_EQ(finder.missing("Outside Raster", countedCharacters("abc")), 3u);
+    RemoveFontResourceExW(outside.c_str(), FR_PRIVATE, nullptr);
 }
 
 TEST(GdiFontFamilies, CatalogueHoldsDefaultOnceAndEveryScreenNameSorted)
