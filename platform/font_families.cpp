@@ -5,7 +5,11 @@
 #include "listing/error.h"
 #include "listing/family_names.h"
 
+#include "font_file_reader.h"
+
 #include <fontconfig/fontconfig.h>
+
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,6 +129,72 @@ std::string instanceFamilyName(const std::string& family, FcPattern* instance)
 
 } // namespace
 
+namespace {
+
+// fontconfig gives a Windows raster font (FNT, in .fon files) no characters:
+// its character map is by byte, not Unicode. The view looks characters up in
+// that map by code point, so a raster face has the characters whose code point
+// is their byte: ASCII in any character set, and Latin-1's upper half in the
+// ANSI one (code page 1252 differs from Latin-1 only in 0x80 to 0x9F).
+bool isRasterFace(const FcPattern* font)
+{
+    FcChar8* format = nullptr;
+    return FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch
+           && fcString(format) == "Windows FNT";
+}
+
+std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> rasterCharacters(const FontFile& file)
+{
+    std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> characters(FcCharSetCreate(), FcCharSetDestroy);
+    FT_Library raw = nullptr;
+    if (!characters || FT_Init_FreeType(&raw) != 0)
+        return characters;
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
+    const auto reader = FontFileReader::open(library.get(), file);
+    FT_WinFNT_HeaderRec header{};
+    if (!reader || FT_Get_WinFNT_Header(reader->face(), &header) != 0 || reader->face()->num_charmaps < 1
+        || FT_Set_Charmap(reader->face(), reader->face()->charmaps[0]) != 0)
+        return characters;
+    for (unsigned c = header.first_char; c <= header.last_char; ++c)
+        if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && header.charset == FT_WinFNT_ID_CP1252))
+            if (FT_Get_Char_Index(reader->face(), c) != 0)
+                FcCharSetAddChar(characters.get(), c);
+    return characters;
+}
+
+// The face with the characters it is drawn with, kept for the program's life.
+FcPattern* keep(FcPattern* face)
+{
+    static std::mutex mutex;
+    static FcFontSet* kept = FcFontSetCreate();
+    std::lock_guard lock(mutex);
+    if (!kept || !FcFontSetAdd(kept, face)) {
+        FcPatternDestroy(face);
+        return nullptr;
+    }
+    return face;
+}
+
+// A raster face's pattern with its characters set; any other face as it is.
+FcPattern* withRasterCharacters(FcPattern* face, bool owned)
+{
+    if (!isRasterFace(face))
+        return face;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcPatternGetString(face, FC_FILE, 0, &file);
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    const auto characters = rasterCharacters({fcString(file), index});
+    FcPattern* drawn = owned ? face : FcPatternDuplicate(face);
+    if (!drawn)
+        return face;
+    FcPatternDel(drawn, FC_CHARSET);
+    FcPatternAddCharSet(drawn, FC_CHARSET, characters.get());
+    return owned ? drawn : keep(drawn);
+}
+
+} // namespace
+
 std::vector<FontFamily> fontconfigFontFamilies()
 {
     FcConfig* config = installedFontsConfig();
@@ -144,7 +214,9 @@ std::vector<FontFamily> fontconfigFontFamilies()
             continue;
         const std::unordered_set<std::string> variableFaces = variableFacesOf(fonts);
         for (int i = 0; i < fonts->nfont; ++i) {
-            FcPattern* font = fonts->fonts[i];
+            FcPattern* font = withRasterCharacters(fonts->fonts[i], false);
+            if (!font)
+                continue;
             FcBool variable = FcFalse;
             if (FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
                 continue; // its named instances are listed instead
@@ -197,20 +269,13 @@ std::vector<FontFamily> fontconfigFontFamilies()
 const FcPattern* unlistedFace(const FontFile& file, bool& coversCjkText)
 {
     // Kept for the program's life, as the installed faces' patterns are.
-    static std::mutex mutex;
-    static FcFontSet* kept = FcFontSetCreate();
     int faces = 0;
     FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.path.c_str()), file.faceIndex, nullptr,
                                       &faces);
     if (!face)
         return nullptr;
     coversCjkText = coversCjk(face, cjkLanguages().get());
-    std::lock_guard lock(mutex);
-    if (!kept || !FcFontSetAdd(kept, face)) {
-        FcPatternDestroy(face);
-        return nullptr;
-    }
-    return face;
+    return keep(withRasterCharacters(face, true));
 }
 
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families)

@@ -2,6 +2,7 @@
 
 #include "listing/catalogue.h"
 #include "listing/error.h"
+#include "listing/family_names.h"
 #include "system_font_files_win.h"
 #include "wide_text_win.h"
 
@@ -70,12 +71,20 @@ std::vector<FontFamily> installedFontFamilies()
     } catch (const Error&) {
         // The names are still GDI's; only the files are unknown.
     }
+    // A name is first the legacy family of that name, then a legacy name in
+    // another language, and only then another family's typographic name: GDI
+    // selects "Noto Sans CJK JP" from the family of its Regular and Bold faces,
+    // not from "Noto Sans CJK JP Black", whose typographic family it also is
+    // and whose file comes first in the folder.
     std::unordered_map<std::string, const FontFamily*> byName;
-    for (const auto& family : fontconfigFamilies) {
+    for (const auto& family : fontconfigFamilies)
         byName.try_emplace(family.name, &family);
+    for (const auto& family : fontconfigFamilies)
+        for (const auto& name : legacyFamilyNames(family.names))
+            byName.try_emplace(name.name, &family);
+    for (const auto& family : fontconfigFamilies)
         for (const auto& name : family.names)
             byName.try_emplace(name.name, &family);
-    }
 
     SystemFontFiles systemFiles;
     std::vector<FontFamily> families;

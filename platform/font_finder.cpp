@@ -24,6 +24,12 @@ std::optional<std::size_t> FontFinder::missing(const std::string& name, const st
     return coverage_.missing(name, counted);
 }
 
+bool FontFinder::drawable(const std::string& name) const
+{
+    const FontFamily* found = family(name);
+    return !found || !found->file.empty();
+}
+
 const std::vector<std::string>& FontFinder::foldedNames(const std::string& name)
 {
     if (foldedNames_.empty()) {

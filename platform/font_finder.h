@@ -26,6 +26,11 @@ public:
     // installed family ("Default", the "@" twins).
     std::optional<std::size_t> missing(const std::string& name, const std::vector<char32_t>& counted) const;
 
+    // Whether the family has a file to be drawn from: a face Windows lists but
+    // names no file for (a font held in memory, a raster font outside the fonts
+    // folder) cannot be drawn at all. True for a name that is no family.
+    bool drawable(const std::string& name) const;
+
     // The entries kept when only fonts that can set `sample` are shown and/or
     // only fonts one of whose names contains `query`; an empty filter when
     // neither narrows the list. "Default" always passes the coverage test and

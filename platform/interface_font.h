@@ -28,9 +28,11 @@ struct InterfaceFont {
 
 // The installed family that fontconfig's configuration prefers for Japanese
 // sans-serif text, that covers Japanese and whose Latin letters are
-// proportional, else any family that covers Japanese; a family with
-// fixed-pitch Latin (VL Gothic, IPAGothic) only when no other is installed.
-// Empty when there is none. Chosen once per process.
+// proportional; else, of the families that cover Japanese, one made for
+// Japanese (the JP face of a pan-CJK collection, not its Chinese or Korean
+// faces, whose kanji take other forms) before any other, and a gothic before a
+// Mincho; a family with fixed-pitch Latin (VL Gothic, IPAGothic) only when no
+// other is installed. Empty when there is none. Chosen once per process.
 InterfaceFont japaneseInterfaceFont();
 // The same choice from a given configuration.
 InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config);

@@ -1,11 +1,15 @@
 #include "system_font_files_win.h"
 
+#include "font_file_reader.h"
 #include "wide_text_win.h"
 
 #include <dwrite.h>
 #include <wrl/client.h>
 
 #include <cwchar>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace glyphane::platform {
 
@@ -15,6 +19,9 @@ struct SystemFontFiles::Calls {
     ComPtr<IDWriteFactory> factory;
     ComPtr<IDWriteGdiInterop> interop;
     HDC dc = CreateCompatibleDC(nullptr);
+    // The raster fonts of the system's fonts folder, by face name: read when a
+    // name first needs them.
+    std::optional<std::unordered_map<std::wstring, FontFile>> rasterFaces;
 
     Calls()
     {
@@ -70,11 +77,57 @@ public:
         return CompareStringOrdinal(selected, -1, faceName.c_str(), -1, TRUE) == CSTR_EQUAL;
     }
 
+    // A raster font (FNT), which DirectWrite cannot read.
+    bool isRaster() const
+    {
+        TEXTMETRICW metrics{};
+        return previous_ && GetTextMetricsW(dc_, &metrics)
+               && !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE | TMPF_DEVICE));
+    }
+
 private:
     HDC dc_;
     HFONT font_ = nullptr;
     HGDIOBJ previous_ = nullptr;
 };
+
+// The faces of the raster font files (.fon) in the system's fonts folder, by
+// the face name GDI lists them under (the FNT header's), the first file of a
+// name kept: DirectWrite names no file for a raster font.
+std::unordered_map<std::wstring, FontFile> rasterFacesOfFontsFolder()
+{
+    std::unordered_map<std::wstring, FontFile> faces;
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return faces;
+    const std::wstring folder = std::wstring(windows) + L"\\Fonts\\";
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"*.fon").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return faces;
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0) {
+        FindClose(search);
+        return faces;
+    }
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::string path = toUtf8(folder + found.cFileName);
+        for (int index = 0, count = 1; index < count; ++index) {
+            const auto reader = FontFileReader::open(library.get(), {path, index});
+            if (!reader)
+                break;
+            count = static_cast<int>(reader->face()->num_faces);
+            if (const char* family = reader->face()->family_name)
+                faces.try_emplace(toWide(family), FontFile{path, index});
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return faces;
+}
 
 } // namespace
 
@@ -85,6 +138,14 @@ std::optional<FontFile> SystemFontFiles::fileOf(const std::wstring& faceName)
     SelectedFont font(calls_->dc, faceName);
     if (!font.isOf(faceName))
         return std::nullopt;
+    if (font.isRaster()) {
+        if (!calls_->rasterFaces)
+            calls_->rasterFaces = rasterFacesOfFontsFolder();
+        const auto raster = calls_->rasterFaces->find(faceName);
+        if (raster == calls_->rasterFaces->end())
+            return std::nullopt;
+        return raster->second;
+    }
 
     ComPtr<IDWriteFontFace> face;
     if (FAILED(calls_->interop->CreateFontFaceFromHdc(calls_->dc, face.GetAddressOf())))

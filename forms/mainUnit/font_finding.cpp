@@ -72,7 +72,11 @@ void TmainFrm::showMissingMarks(const std::string& sample)
         return;
     for (std::size_t k = 0; k < listed_.size(); ++k)
         if (const auto missing = finder_->missing(listed_[k], counted); missing && *missing > 0)
-            ui->MainEdit->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+            // A face with no file to draw from lacks nothing in particular: said once.
+            ui->MainEdit->setLineAnnotation(k * glyphane::LinesPerEntry,
+                                            finder_->drawable(listed_[k])
+                                                ? glyphane::missingMark(*missing)
+                                                : std::string("このフォントは表示できません"));
 }
 
 // A filter or size changed: the list on show follows it, with the sample it was

@@ -15,6 +15,7 @@
 #include "platform/font_config.h"
 #include "platform/font_families.h"
 #include "platform/interface_font.h"
+#include "platform/interface_font_fallback.h"
 #include "platform/text.h"
 #include "shell/fonts_folder.h"
 #include "shell/special_folders.h"
@@ -86,6 +87,8 @@ void TmainFrm::applyFormFonts(const QString& interfaceFamily)
 {
     glyphane::platform::applyFormFont(this, interfaceFamily);
     glyphane::platform::applyFormFont(ui->SmplEbx, interfaceFamily);
+    // The user's own text: whatever the interface font lacks comes from a font that has it.
+    glyphane::platform::fallBackForTypedText(ui->SmplEbx);
     // The view keeps its face name as designed and draws with the installed one.
     glyphane::platform::applyFormFont(ui->MainEdit, QString());
 }

@@ -101,4 +101,24 @@ TEST(Collation, CaseInsensitiveInAPinnedLocale)
     }
 }
 
+// fontconfig reads a Windows raster font's character map as no characters:
+// its map is by byte. The face has the characters whose byte is their code
+// point (the view looks them up so), ASCII here.
+TEST(FontFamilies, ARasterFontHasTheCharactersItsByteMapDraws)
+{
+    bool coversCjk = true;
+    const FcPattern* face = platform::unlistedFace({GLYPHANE_RASTER_FONT, 0}, coversCjk);
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(coversCjk);
+    FcCharSet* characters = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(face), FC_CHARSET, 0, &characters), FcResultMatch);
+    struct Case {
+        char32_t c;
+        bool has;
+    };
+    const Case cases[] = {{U'A', true}, {U'~', true}, {U'0', true}, {U'\u00E9', false}, {U'あ', false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FcCharSetHasChar(characters, c.c), c.has) << static_cast<unsigned>(c.c);
+}
+
 } // namespace

@@ -10,20 +10,29 @@
 #include "platform/font_details.h"
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
+#include "platform/interface_font.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #ifdef _WIN32
+#include "platform/system_font_files_win.h"
+#include "platform/wide_text_win.h"
+
 #include <windows.h>
 #endif
 
 using namespace glyphane;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,6 +66,11 @@ std::string fileName(const std::string& path)
     return path.substr(path.find_last_of("/\\") + 1);
 }
 
+// The families of the two pan-CJK collections, each with a vertical twin.
+const std::vector<std::string> CjkFamilies{"Fixture Serif CJK SC", "Fixture Serif CJK TC", "Fixture Serif CJK JP",
+                                           "Fixture Sans CJK SC",  "Fixture Sans CJK TC",  "Fixture Sans CJK JP Black",
+                                           "Fixture Sans CJK JP"};
+
 TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
 {
     const auto families = platform::installedFontFamilies();
@@ -70,6 +84,11 @@ TEST(LegacyFamilies, EachLegacyNameIsAnEntryDrawnWithItsMostRegularFace)
     std::vector<std::string> expected{"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed", mincho,
                                       minchoW3, "Fixture Gothic W3", "ＦＩＸ Ｗｉｄｅ", "Coverage Probe",
                                       "Fixture Variable"};
+    expected.insert(expected.end(), CjkFamilies.begin(), CjkFamilies.end());
+#ifdef _WIN32
+    for (const auto& cjk : CjkFamilies)
+        expected.push_back("@" + cjk); // GDI lists the vertical twins as families of their own
+#endif
     if (namedInstancesListed())
         expected.insert(expected.end(), {"Fixture Variable Light", "Fixture Variable Condensed"});
     std::sort(expected.begin(), expected.end());
@@ -120,9 +139,93 @@ TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 {
     const StringList catalogue = buildCatalogue(platform::screenFontNames(platform::installedFontFamilies()),
                                                 platform::caseInsensitiveSortKey());
-    EXPECT_EQ(catalogue.count(), (namedInstancesListed() ? 11u : 9u) + 1u);
+    EXPECT_EQ(catalogue.count(), (namedInstancesListed() ? 11u : 9u) + 2 * CjkFamilies.size() + 1u);
     for (const std::string name : {"Fixture Serif", "Fixture Serif Light", "Fixture Serif Condensed"})
         EXPECT_EQ(std::count(catalogue.begin(), catalogue.end(), name), 1) << name;
+}
+
+// "Fixture Sans CJK JP" is the legacy family of a collection's Regular and
+// Bold faces, and the typographic family of its Black face too, whose own
+// legacy family is "Fixture Sans CJK JP Black"; the Black face comes first in
+// the collection, as NotoSansCJK-Black.ttc comes first in its folder. Each name
+// is drawn with the most regular face of the legacy family of that name: the
+// face Windows itself selects for the name at normal weight.
+TEST(LegacyFamilies, ANameSharedWithAHeavierFamilyIsDrawnWithItsOwnRegularFace)
+{
+    const auto families = platform::installedFontFamilies();
+    struct Case {
+        std::string name;
+        std::string file;
+        int faceIndex;
+    };
+    const Case cases[] = {
+        {"Fixture Sans CJK JP", "cjk-sans.ttc", 3},
+        {"Fixture Sans CJK JP Black", "cjk-sans.ttc", 2},
+        {"Fixture Sans CJK SC", "cjk-sans.ttc", 0},
+        {"Fixture Serif CJK JP", "cjk-mincho.ttc", 2},
+    };
+#ifdef _WIN32
+    platform::SystemFontFiles windows;
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& drawn = family(families, c.name);
+        EXPECT_EQ(fileName(drawn.file), c.file);
+        EXPECT_EQ(drawn.faceIndex, c.faceIndex);
+#ifdef _WIN32
+        const auto selected = windows.fileOf(platform::toWide(c.name));
+        ASSERT_TRUE(selected) << "Windows names no file for it";
+        EXPECT_EQ(fileName(selected->path), c.file);
+        EXPECT_EQ(selected->faceIndex, c.faceIndex);
+#endif
+    }
+}
+
+// The interface takes a Japanese gothic face when the configuration prefers no
+// family: the JP face of a collection before the Chinese ones listed with it,
+// whose kanji take Chinese forms, and a sans-serif before a serif, whatever
+// order fontconfig lists them in (it lists by a hash of each face's values).
+TEST(InterfaceFont, AJapaneseGothicFaceOfTheCollections)
+{
+    const char* configFile = std::getenv("FONTCONFIG_FILE");
+    ASSERT_NE(configFile, nullptr);
+    const std::string folder = fs::path(configFile).parent_path().generic_string();
+    const QTemporaryDir cache;
+    struct Case {
+        const char* name;
+        std::vector<std::string> rejected; // families the configuration leaves out
+        const char* family;
+        const char* file;
+        int faceIndex;
+    };
+    const Case cases[] = {
+        {"every font", {}, "Fixture Sans CJK JP", "cjk-sans.ttc", 3},
+        {"only the Mincho collection",
+         {"Fixture Sans CJK SC", "Fixture Sans CJK TC", "Fixture Sans CJK JP"},
+         "Fixture Serif CJK JP", "cjk-mincho.ttc", 2},
+        {"a Japanese Mincho and Chinese gothics",
+         {"Fixture Serif CJK SC", "Fixture Serif CJK TC", "Fixture Sans CJK JP"},
+         "Fixture Serif CJK JP", "cjk-mincho.ttc", 2},
+        {"Japanese faces only", {"Fixture Serif CJK SC", "Fixture Serif CJK TC", "Fixture Sans CJK SC",
+          "Fixture Sans CJK TC"}, "Fixture Sans CJK JP", "cjk-sans.ttc", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xml = "<?xml version=\"1.0\"?><fontconfig><dir>" + folder + "</dir><cachedir>"
+            + cache.path().toStdString() + "</cachedir><selectfont><rejectfont>";
+        for (const auto& family : c.rejected)
+            xml += "<pattern><patelt name=\"family\"><string>" + family + "</string></patelt></pattern>";
+        xml += "</rejectfont></selectfont></fontconfig>";
+        const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), FcConfigDestroy);
+        ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue));
+        ASSERT_TRUE(FcConfigBuildFonts(config.get()));
+        const platform::InterfaceFont font = platform::chooseJapaneseInterfaceFont(config.get());
+        EXPECT_EQ(font.family.toStdString(), c.family);
+        EXPECT_EQ(fileName(font.file.path), c.file);
+        EXPECT_EQ(font.file.faceIndex, c.faceIndex);
+    }
+    // The program's own choice, from the installed fonts.
+    EXPECT_EQ(platform::japaneseInterfaceFont().family.toStdString(), "Fixture Sans CJK JP");
 }
 
 // A variable font's named instances are families of their own, as Windows

@@ -2,7 +2,11 @@
 // fonts and IPA Gothic (FONTCONFIG_FILE names them for Wine and for the
 // program's fontconfig alike). ctest runs it under a Latin and a Japanese locale.
 #include "listing/catalogue.h"
+#include "listing/coverage.h"
+#include "platform/font_coverage.h"
 #include "platform/font_families.h"
+#include "platform/font_file_reader.h"
+#include "platform/font_finder.h"
 #include "platform/wide_text_win.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +104,61 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     for (const auto& f : families)
         EXPECT_EQ(std::count_if(families.begin(), families.end(), [&](const auto& g) { return g.name == f.name; }), 1)
             << f.name;
+}
+
+// A raster font (a .fon file in the system's fonts folder, which DirectWrite
+// cannot read) is drawn from its file: FreeType reads Windows FNT fonts, and
+// its characters are those its byte map draws, ASCII among them.
+TEST(GdiFontFamilies, RasterFontsAreDrawnFromTheirFiles)
+{
+    const auto families = platform::installedFontFamilies();
+    const auto* raster = findFamily(families, "Fixture Raster");
+    ASSERT_NE(raster, nullptr) << namesOf(families);
+    EXPECT_EQ(fileName(raster->file), "fixture-raster.fon");
+    ASSERT_NE(raster->face, nullptr);
+
+    const platform::FontCoverage coverage(families);
+    struct Case {
+        const char* sample;
+        std::size_t missing;
+    };
+    const Case cases[] = {{"Glyphane 123 abc", 0}, {"~{|}", 0}, {"Aあ亜", 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(coverage.missing("Fixture Raster", countedCharacters(c.sample)), c.missing) << c.sample;
+
+    // The cross-built FreeType draws its glyphs: a bitmap of its one strike.
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    {
+        const auto reader = platform::FontFileReader::open(library, {raster->file, raster->faceIndex});
+        ASSERT_TRUE(reader) << raster->file;
+        FT_Face face = reader->face();
+        ASSERT_EQ(face->num_fixed_sizes, 1);
+        ASSERT_EQ(FT_Select_Size(face, 0), 0);
+        ASSERT_EQ(FT_Load_Char(face, 'A', FT_LOAD_DEFAULT), 0);
+        EXPECT_GT(face->glyph->bitmap.width, 0u);
+        EXPECT_GT(face->glyph->bitmap.rows, 0u);
+    }
+    FT_Done_FreeType(library);
+}
+
+// A face GDI lists but names no file for (here a raster font outside the fonts
+// folder, added for this process alone) cannot be drawn at all, and the list
+// says so in place of counting every character missing.
+TEST(GdiFontFamilies, AFaceWithNoFileCannotBeDrawn)
+{
+    const std::wstring outside = platform::toWide(GLYPHANE_OUTSIDE_RASTER_FONT);
+    ASSERT_GT(AddFontResourceExW(outside.c_str(), FR_PRIVATE, nullptr), 0);
+    const platform::FontFinder finder(platform::installedFontFamilies());
+    struct Case {
+        const char* name;
+        bool drawable;
+    };
+    const Case cases[] = {{"Outside Raster", false}, {"Fixture Raster", true}, {"Fixture Sans", true}, {"Default", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(finder.drawable(c.name), c.drawable) << c.name;
+    EXPECT_EQ(finder.missing("Outside Raster", countedCharacters("abc")), 3u);
+    RemoveFontResourceExW(outside.c_str(), FR_PRIVATE, nullptr);
 }
 
 TEST(GdiFontFamilies, CatalogueHoldsDefaultOnceAndEveryScreenNameSorted)

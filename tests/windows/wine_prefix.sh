@@ -14,5 +14,17 @@ test -f "$prefix/system.reg"
 if [ $# -gt 0 ]; then
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp "$@" "$prefix/drive_c/windows/Fonts/"
+  # A raster font is loaded by its entry in the registry's font list, as an
+  # installed one has (Wine loads no .fon file of the folder without it).
+  for font in "$@"; do
+    case $font in
+      *.fon)
+        name=$(basename "$font" .fon)
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v "$name" /d "$(basename "$font")" /f \
+          >/dev/null 2>&1
+        ;;
+    esac
+  done
+  wineserver --wait
 fi
 echo "wine prefix ready: $prefix"

@@ -2,6 +2,7 @@
 
 #include "platform/font_config.h"
 
+#include <freetype/ftfntfmt.h>
 #include <freetype/ftmodapi.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace glyphane::view {
 
@@ -172,7 +174,11 @@ FontFace* FontFaces::open(const FontFile& font)
     if (!opened->file)
         return nullptr;
     opened->ft = opened->file->face();
-    FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE);
+    if (FT_Select_Charmap(opened->ft, FT_ENCODING_UNICODE) != 0 && opened->ft->num_charmaps > 0
+        && std::strcmp(FT_Get_Font_Format(opened->ft), "Windows FNT") == 0)
+        // A raster font's one map is by byte; its bytes are looked up as the
+        // code points they are in ASCII and Latin-1.
+        FT_Set_Charmap(opened->ft, opened->ft->charmaps[0]);
     faces_.emplace_front(key, std::move(opened));
     // The least recently used closed while they hold too much; the face just
     // opened stays.
