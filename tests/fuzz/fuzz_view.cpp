@@ -109,15 +109,22 @@ constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/
 std::vector<FontFile> gFonts;
 std::string gInputFont;
 
+// In the order of their paths: an input picks its fonts by number, and the
+// order a folder lists its files in differs from one file system to another,
+// so an input saved on one machine draws in the same fonts on every other.
 void addFontsUnder(const std::filesystem::path& dir)
 {
+    std::vector<std::string> paths;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const auto ext = it->path().extension();
         if (ext == ".ttf" || ext == ".otf")
-            gFonts.push_back({it->path().string(), 0});
+            paths.push_back(it->path().string());
     }
+    std::sort(paths.begin(), paths.end());
+    for (std::string& path : paths)
+        gFonts.push_back({std::move(path), 0});
 }
 
 } // namespace
@@ -195,13 +202,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         area->render(&device);
         const QRectF viewport(QPointF(0, 0), QSizeF(area->size()));
         for (const QRectF& image : device.engine.images) {
-            // Every glyph image lies within a line's size of the view (two ems
-            // of the largest size, at a generous two pixels a point): a row's
+            // Every glyph image lies within a row's size of the view: a row's
             // first glyph goes at its start even when the view is narrower than
-            // it, and the row cut by the bottom edge may hang below it, but
-            // nothing lands far outside, as garbage positions from absurd
-            // metrics or a wrap that lost the width would.
-            const double line = 2.0 * 2 * maxPoints;
+            // it, and the row cut by the bottom edge may hang below it by as
+            // much as the row is tall: its ink may reach MaxGlyphExtent ems
+            // above the baseline and as far below (ems of the largest size, at
+            // a generous two pixels a point), and a pixel more each way, each
+            // rounded up. Nothing lands far outside, as garbage positions from
+            // absurd metrics or a wrap that lost the width would.
+            const double line = 2 * FontFiles::MaxGlyphExtent * 2 * maxPoints + 4;
             const bool across = image.right() > viewport.left() - line && image.left() < viewport.right() + line;
             const bool down = image.bottom() > viewport.top() - line && image.top() < viewport.bottom() + line;
             if (!image.isEmpty() && !(across && down)) {

@@ -176,6 +176,9 @@ const GlyphImage* GlyphCache::glyph(FontFaces& faces, const FontFile& font, std:
             height /= 3;
         if (width > 0 && height > 0) {
             image.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            // Out of memory: nothing is kept, and the glyph is asked for again.
+            if (image.image.isNull())
+                return nullptr;
             const int red = colour.red(), green = colour.green(), blue = colour.blue(), alpha = colour.alpha();
             const bool lcdBackground = background.isValid();
             const int backRed = background.red(), backGreen = background.green(), backBlue = background.blue();
@@ -233,6 +236,8 @@ const GlyphImage* GlyphCache::glyph(FontFaces& faces, const FontFile& font, std:
                 const QSize scaled(std::max(1, static_cast<int>(std::lround(width * f->scale))),
                                    std::max(1, static_cast<int>(std::lround(height * f->scale))));
                 image.image = image.image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                if (image.image.isNull())
+                    return nullptr;
                 image.offset = QPoint(static_cast<int>(std::lround(image.offset.x() * f->scale)),
                                       static_cast<int>(std::lround(image.offset.y() * f->scale)));
             }

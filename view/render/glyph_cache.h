@@ -37,10 +37,12 @@ public:
     GlyphCache& operator=(const GlyphCache&) = delete;
 
     // The glyph at `pixelSize` logical pixels, rendered at `devicePixelRatio` in
-    // `colour`, or null when it cannot be. Subpixel (LCD) glyphs are blended
-    // channel by channel: over `background`, the solid colour they will be drawn
-    // on, a glyph composed with its alpha gives each channel its own coverage.
-    // Without a background, alpha is the strongest channel's coverage.
+    // `colour`, or null when it cannot be (FreeType fails on it, or there is no
+    // memory for its image: nothing is kept, and the next paint asks for it
+    // again). Subpixel (LCD) glyphs are blended channel by channel: over
+    // `background`, the solid colour they will be drawn on, a glyph composed
+    // with its alpha gives each channel its own coverage. Without a
+    // background, alpha is the strongest channel's coverage.
     const GlyphImage* glyph(FontFaces& faces, const FontFile& font, std::uint32_t glyphId, double pixelSize,
                             double devicePixelRatio, QColor colour, QColor background = QColor());
 

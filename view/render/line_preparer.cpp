@@ -3,6 +3,7 @@
 #include "view/text/bidi_paragraph.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 
 namespace glyphane::view {
@@ -114,48 +115,65 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
     Prepared prepared;
     prepared.shaped = fonts.shape(request.font, request.text, request.pixelSize,
                                   BidiParagraph(request.text).logicalRuns());
+    // Each glyph once, in the order the line first shows it.
     std::vector<std::uint32_t> ids;
-    for (const PlacedGlyph& glyph : prepared.shaped.glyphs)
-        if (!glyph.missing)
-            ids.push_back(glyph.id);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    {
+        std::unordered_set<std::uint32_t> seen;
+        for (const PlacedGlyph& glyph : prepared.shaped.glyphs)
+            if (!glyph.missing && seen.insert(glyph.id).second)
+                ids.push_back(glyph.id);
+    }
 
-    // Each glyph rendered, then copied into its place in the atlas: left to
-    // right, a pixel apart.
+    // Each glyph rendered and given its place in the atlas while there is room:
+    // the view draws the rest from its glyph cache, so that no line, however
+    // long and large, takes more than the atlas's bound here. Once the glyphs
+    // rendered hold twice the atlas's bytes, the rest are not rendered here at all.
     const QColor colour = QColor::fromRgba(request.colour);
     const QColor background = QColor::fromRgba(request.background);
+    AtlasPacker packer;
     std::vector<QImage> images;
-    int width = 0;
-    int height = 0;
+    std::size_t rendered = 0;
     for (const std::uint32_t id : ids) {
+        if (rendered > 2 * AtlasPacker::MaxBytes)
+            break;
         const GlyphImage* image = fonts.glyph(request.font, id, request.pixelSize, request.devicePixelRatio, colour,
                                               background);
         if (!image)
             continue; // the view asks for it again, and draws nothing either
         AtlasGlyph glyph{id, QRect(), image->offset, image->tooLarge};
         if (!image->image.isNull()) {
-            glyph.source = QRect(width, 0, image->image.width(), image->image.height());
-            width += image->image.width() + 1;
-            height = std::max(height, image->image.height());
+            rendered += static_cast<std::size_t>(image->image.sizeInBytes());
+            const auto at = packer.place(image->image.size());
+            if (!at)
+                continue;
+            glyph.source = QRect(*at, image->image.size());
             images.push_back(image->image.format() == QImage::Format_ARGB32_Premultiplied
                                  ? image->image
                                  : image->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            if (images.back().isNull())
+                throw std::bad_alloc();
         } else {
             images.emplace_back();
         }
         prepared.glyphs.push_back(glyph);
     }
-    if (width > 0) {
-        prepared.atlas = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (!packer.size().isEmpty()) {
+        prepared.atlas = QImage(packer.size(), QImage::Format_ARGB32_Premultiplied);
+        // Out of memory: the line is not made here, and the view makes it
+        // itself, its glyphs from its glyph cache.
+        if (prepared.atlas.isNull())
+            throw std::bad_alloc();
         prepared.atlas.fill(Qt::transparent);
         prepared.atlas.setDevicePixelRatio(request.devicePixelRatio);
         for (std::size_t k = 0; k < images.size(); ++k) {
             const QRect& to = prepared.glyphs[k].source;
             for (int y = 0; y < to.height(); ++y)
-                std::copy_n(images[k].constScanLine(y), to.width() * 4, prepared.atlas.scanLine(y) + to.x() * 4);
+                std::copy_n(images[k].constScanLine(y), to.width() * 4,
+                            prepared.atlas.scanLine(to.y() + y) + to.x() * 4);
         }
     }
+    std::sort(prepared.glyphs.begin(), prepared.glyphs.end(),
+              [](const AtlasGlyph& a, const AtlasGlyph& b) { return a.id < b.id; });
     prepared.request = std::move(request);
     return prepared;
 }

@@ -43,10 +43,11 @@ public:
     struct Prepared {
         Request request;
         ShapedText shaped;
-        // Every glyph of the line side by side in one image (at the request's
-        // ratio), so that the line's pixels are one allocation: made on one
-        // thread and freed on the other, a glyph image each would cost a lock
-        // of the allocator each.
+        // The line's glyphs in one image (at the request's ratio), so that the
+        // line's pixels are one allocation: made on one thread and freed on the
+        // other, a glyph image each would cost a lock of the allocator each.
+        // Within AtlasPacker's bound: glyphs past it are not among `glyphs`,
+        // and the view draws them from its glyph cache.
         QImage atlas;
         std::vector<AtlasGlyph> glyphs; // by glyph id, ascending
     };
