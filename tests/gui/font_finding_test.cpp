@@ -257,8 +257,8 @@ TEST_F(FontFinding, NameLineTooltipAndEntryMenu)
     auto* copyName = menu->findChild<QAction*>("CopyNameMnu");
     auto* openFolder = menu->findChild<QAction*>("OpenFolderMnu");
     ASSERT_TRUE(copyName && openFolder);
-    EXPECT_EQ(copyName->text(), "フォント名をコピー");
-    EXPECT_EQ(openFolder->text(), "フォントのフォルダを開く");
+    EXPECT_EQ(copyName->text(), "フォント名をコピー(&C)");
+    EXPECT_EQ(openFolder->text(), "フォントのフォルダを開く(&F)");
     EXPECT_TRUE(openFolder->isEnabled());
     copyName->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "IPAGothic");
