@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolTip>
 
 #include <algorithm>
@@ -21,7 +23,11 @@ double luminance(const QColor& colour)
 
 constexpr double ReadableContrast = 4.5;
 
-// Follows the application palette: Qt sends its change to the application object.
+// Follows the application palette: Qt sends its change to the application
+// object. Each tooltip is given the palette again as it shows, after its style
+// has polished it: Windows' style sets the theme's grey text on it then, and
+// draws the theme's white panel whatever the palette, so there a tooltip is
+// drawn by a style that takes its colours from the palette (Fusion).
 class ToolTipPaletteFollower : public QObject {
 public:
     using QObject::QObject;
@@ -29,10 +35,30 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
             QToolTip::setPalette(toolTipPaletteOf(QApplication::palette()));
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && watched->objectName() == QLatin1String("qtooltip_label"))
+            repaint(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void repaint(QWidget* tip)
+    {
+#ifdef Q_OS_WIN
+        if (!style_) {
+            style_ = QStyleFactory::create(QStringLiteral("Fusion"));
+            if (style_)
+                style_->setParent(this);
+        }
+        if (style_ && tip->style() != style_)
+            tip->setStyle(style_);
+#endif
+        tip->setPalette(QToolTip::palette());
+    }
+
+    QStyle* style_ = nullptr; // owned by this follower
 };
 
 } // namespace

@@ -447,7 +447,8 @@ TEST_F(Export, FolderGoneBeforeTheWriteIsReportedWithTheFullPath)
     const QString target = folder + "/x.html";
     exportTo(target, [&] { QDir(folder).removeRecursively(); });
     EXPECT_EQ(errorSeen, 1);
-    EXPECT_EQ(errorText, "ファイル " + target + " を作成できません.");
+    // With the system's own separators, as the user writes the path there.
+    EXPECT_EQ(errorText, "ファイル " + QDir::toNativeSeparators(target) + " を作成できません.");
     EXPECT_EQ(doneSeen, 0);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(window->isVisible()) << "the window stays open after an error";

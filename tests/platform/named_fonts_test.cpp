@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -239,7 +241,7 @@ TEST(FontDetails, UnreadableFileLeavesTheNameTableFieldsEmpty)
     const platform::FontCoverage coverage({gone});
     platform::FontDetailsReader reader;
     const auto& details = reader.details(gone, coverage);
-    EXPECT_EQ(details.file, "/nonexistent/gone.ttf");
+    EXPECT_EQ(details.file, QDir::toNativeSeparators("/nonexistent/gone.ttf").toStdString()); // as the system writes it
     EXPECT_TRUE(details.version.empty());
     EXPECT_TRUE(details.style.empty());
     EXPECT_EQ(details.japanese[0].present, 0u);
