@@ -10,6 +10,7 @@
 # with a home and a configuration folder of its own, which must stay empty: it
 # keeps no settings, and neither may Qt's dialogs for it.
 set -euo pipefail
+trap 'echo "failed at line $LINENO: $BASH_COMMAND"' ERR
 program=$1
 screenshot=$2
 sample=${3:-Sphinx of black quartz 123}
@@ -118,6 +119,7 @@ if [ "${changed%%.*}" -lt 1000 ] 2>/dev/null; then
 fi
 
 if [ -n "${EXPORT_TO:-}" ]; then
+  rm -f "$EXPORT_TO" # a file from an earlier run is no sign of this export
   xdotool key F4
   dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^名前を付けて保存$' | head -n1)
   [ -n "$dialog" ] || { echo "no save dialog titled 名前を付けて保存 (Qt's Japanese texts)"; exit 1; }
@@ -131,7 +133,12 @@ if [ -n "${EXPORT_TO:-}" ]; then
     sleep 0.1
   done
   [ -f "$EXPORT_TO" ] || { echo "the export wrote no file"; cat "$work/app.log"; exit 1; }
-  done_box=$(timeout 15 xdotool search --sync --onlyvisible --name '^Glyphane$' | grep -v "^$window\$" | head -n1)
+  done_box=""
+  for _ in $(seq 150); do
+    done_box=$(xdotool search --onlyvisible --name '^Glyphane$' | grep -v "^$window\$" | head -n1 || true)
+    [ -n "$done_box" ] && break
+    sleep 0.1
+  done
   [ -n "$done_box" ] || { echo "no completion message"; exit 1; }
   xdotool windowfocus --sync "$done_box"
   xdotool key Return
