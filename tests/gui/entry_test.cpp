@@ -54,6 +54,17 @@ protected:
         return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
     }
 
+    // Lists "abc" and makes IPA Gothic the current entry by keys, the focus in the view.
+    void listAndGoToGothic()
+    {
+        list("abc");
+        view->setFocus();
+        const std::size_t gothic = entryIndex("IPAGothic");
+        for (std::size_t k = 0; k < gothic; ++k)
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->currentEntryLine(), gothic * LinesPerEntry);
+    }
+
     // A point on the line, in the viewport, after scrolling it into view.
     QPoint pointOnLine(std::size_t line)
     {
@@ -231,12 +242,7 @@ TEST_F(Entries, DetailsFromShiftF1AndFromTheMenu)
 // window is: the menu opened by Shift+F10, then the key alone.
 TEST_F(Entries, MenuItemsAnswerTheirAccessKeys)
 {
-    list("abc");
-    view->setFocus();
-    const std::size_t gothic = entryIndex("IPAGothic");
-    for (std::size_t k = 0; k < gothic; ++k)
-        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
-    ASSERT_EQ(view->currentEntryLine(), gothic * LinesPerEntry);
+    listAndGoToGothic();
     struct Case {
         Qt::Key key;
         std::function<bool()> done;
@@ -295,11 +301,7 @@ TEST_F(Entries, TooltipsTakeTheWindowColoursOfThePalette)
         {"dark, with unreadable window text", paletteOf(QColor(0x20, 0x20, 0x20), QColor(0x40, 0x40, 0x40),
                                                         QColor(0xff, 0xff, 0xdc), Qt::black)},
     };
-    list("abc");
-    view->setFocus();
-    const std::size_t gothic = entryIndex("IPAGothic");
-    for (std::size_t k = 0; k < gothic; ++k)
-        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    listAndGoToGothic();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::setPalette(c.palette);
