@@ -7,6 +7,7 @@
 // the frame changes, as long as the user has not resized the window.
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 
 class QWidget;
@@ -27,8 +28,10 @@ private:
 
     QWidget* window_;
     QSize outer_;
-    QSize fitted_;      // the client size last set here
-    QMargins margins_;  // the frame it was set for
+    QPoint place_;        // the frame's designed top left
+    QSize fitted_;        // the client size last set here
+    QMargins margins_;    // the frame it was set for
+    bool placed_ = false; // the frame has been put at place_ once
 };
 
 } // namespace glyphane
