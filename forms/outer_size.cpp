@@ -25,12 +25,12 @@ struct Frame {
 std::optional<Frame> frameOf(QWidget* window)
 {
 #ifdef Q_OS_WIN
-    const auto handle = reinterpret_cast<HWND>(window->winId());
+    const auto hwnd = reinterpret_cast<HWND>(window->winId());
     RECT outer{};
     RECT client{};
     POINT origin{0, 0};
-    if (IsWindow(handle) && GetWindowRect(handle, &outer) && GetClientRect(handle, &client)
-        && ClientToScreen(handle, &origin)) {
+    if (IsWindow(hwnd) && GetWindowRect(hwnd, &outer) && GetClientRect(hwnd, &client)
+        && ClientToScreen(hwnd, &origin)) {
         const qreal ratio = window->devicePixelRatioF();
         auto logical = [ratio](long pixels) { return qRound(pixels / ratio); };
         return Frame{QMargins(logical(origin.x - outer.left), logical(origin.y - outer.top),
