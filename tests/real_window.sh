@@ -40,7 +40,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
+  [ "$(wc -l <"$work/display")" -ge 1 ] && break # the number and its line end
   sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -56,6 +56,9 @@ wait_for() {
   done
   return 1
 }
+
+# The server answers once the display's number is written in full.
+wait_for 100 sh -c 'xdpyinfo >/dev/null 2>&1' || { echo "Xvfb does not answer on $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
 
 # A window manager frames the windows as on a desktop; it is up once it has
 # named itself on the root window.
