@@ -7,7 +7,11 @@
 namespace glyphane {
 
 // Loads Qt's Japanese translation from Qt's translations folder and installs it
-// in `app`, which owns it. Returns it, or nullptr when it is not installed on
+// in `app`, which owns it, with the Japanese of the few words of Qt's dialogs
+// that it leaves in English ("Folder" in the file list, "Pages" in the print
+// dialog, "Advanced" in the printer's properties). Qt's catalogue for its
+// widgets and printing is qtbase_ja; Qt's other catalogues cover modules the
+// program does not use. Returns it, or nullptr when it is not installed on
 // this system (Qt's texts then stay in English).
 QTranslator* installJapaneseQtTexts(QCoreApplication& app);
 

@@ -8,6 +8,8 @@
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 namespace glyphane::platform {
@@ -83,6 +85,18 @@ std::string nameText(FT_Face face, FT_UShort nameId)
     return best;
 }
 
+// The file as the user finds it in a file manager: a link resolved to the file
+// it names (Debian lists some fonts under alias links, such as
+// /usr/share/fonts/truetype/fonts-japanese-mincho.ttf through
+// /etc/alternatives), with the system's own separators. A file that is gone
+// keeps its name.
+std::string shownFile(const std::string& file)
+{
+    const QString path = QString::fromStdString(file);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return QDir::toNativeSeparators(real.isEmpty() ? path : real).toStdString();
+}
+
 } // namespace
 
 FontDetailsReader::FontDetailsReader() : library_(std::make_unique<Library>()) {}
@@ -96,7 +110,7 @@ const FontDetails& FontDetailsReader::details(const FontFamily& family, const Fo
 
     FontDetails details;
     details.familyNames = family.names;
-    details.file = family.file;
+    details.file = shownFile(family.file);
     // Asked on the main thread while the pointer rests on a name: the file is
     // opened as every font file is, so a FIFO or a device put in its place since
     // the list was made answers at once, with no name table.

@@ -4,6 +4,7 @@
 #include "special_folders.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace glyphane {
 
@@ -19,9 +20,13 @@ Command fontFileFolderCommand(const std::string& fontFile)
     return {"xdg-open", {folder.empty() ? std::string("/") : folder}};
 }
 
+// The folder of the file itself: a link (Debian's alias links name fonts from
+// /usr/share/fonts/truetype, through /etc/alternatives) is resolved first.
 void openFontFileFolder(const std::string& fontFile)
 {
-    const Command command = fontFileFolderCommand(fontFile);
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(fontFile, error);
+    const Command command = fontFileFolderCommand(error ? fontFile : real.string());
     platform::startDetached(command.program, command.arguments);
 }
 

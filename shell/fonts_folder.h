@@ -20,7 +20,8 @@ Command fontsFolderCommand(const std::string& fontsDir, const std::string& homeD
 Command fontFileFolderCommand(const std::string& fontFile);
 
 // Starts the file manager on the folder of one font's file, as the fonts-folder
-// command does; nothing is reported.
+// command does; nothing is reported. On Linux a link is resolved to the file it
+// names first, so the folder is the one that holds the font itself.
 void openFontFileFolder(const std::string& fontFile);
 
 // Looks the folder up and starts the file manager on it, not waiting for it. The

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace glyphane {
 
 namespace {
@@ -20,6 +22,14 @@ std::string explorerPath()
     return platform::toUtf8(folder) + "\\explorer.exe";
 }
 
+// Windows' own separators: fontconfig and Qt name files with "/", which
+// Explorer does not take in every form, and which the user never sees there.
+std::string withBackslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 } // namespace
 
 // Explorer with the folder as its one argument; with no folder, none, and
@@ -28,14 +38,15 @@ Command fontsFolderCommand(const std::string& fontsDir, const std::string& /*hom
 {
     Command command{explorerPath(), {}};
     if (!fontsDir.empty())
-        command.arguments.push_back(fontsDir);
+        command.arguments.push_back(withBackslashes(fontsDir));
     return command;
 }
 
 Command fontFileFolderCommand(const std::string& fontFile)
 {
-    const std::size_t separator = fontFile.find_last_of("\\/");
-    std::string folder = separator == std::string::npos ? std::string(".") : fontFile.substr(0, separator);
+    const std::string file = withBackslashes(fontFile);
+    const std::size_t separator = file.find_last_of('\\');
+    std::string folder = separator == std::string::npos ? std::string(".") : file.substr(0, separator);
     if (folder.size() == 2 && folder[1] == ':')
         folder += '\\'; // a drive's root
     return {explorerPath(), {folder}};

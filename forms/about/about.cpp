@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 constexpr int IconPixels = 16;
 } // namespace
@@ -40,11 +42,25 @@ void TAboutBox::FormCreate()
 }
 
 // Each label keeps its place and is as wide as its text at the form's font, so
-// no line is cut at the designed width.
+// no line is cut at the designed width. A line that would pass the panel's
+// border (the copyright in a wider fallback font) widens the panel, to the
+// designed room right of the labels, and the box with it; the OK button stays
+// centred.
 void TAboutBox::fitLabelsToTheirText()
 {
-    for (QLabel* label : {ui->ProductName, ui->Version, ui->Copyright, ui->Comments})
+    const int room = ui->Panel1->width() - (ui->Copyright->x() + ui->Copyright->width());
+    int right = 0;
+    for (QLabel* label : {ui->ProductName, ui->Version, ui->Copyright, ui->Comments}) {
         label->resize(label->sizeHint().width(), label->height());
+        right = std::max(right, label->geometry().right() + 1);
+    }
+    // Lines that end inside the panel's border stay as designed.
+    if (right <= ui->Panel1->contentsRect().right() + 1)
+        return;
+    const int wider = right + room - ui->Panel1->width();
+    ui->Panel1->resize(ui->Panel1->width() + wider, ui->Panel1->height());
+    setFixedSize(width() + wider, height());
+    ui->OKButton->move((width() - ui->OKButton->width()) / 2, ui->OKButton->y());
 }
 
 // Centred on the screen, not on the main window: Qt places a dialog over its

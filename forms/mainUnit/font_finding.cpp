@@ -215,14 +215,14 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     const std::string file = finder_->fileOf(name);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("EntryMenu");
-    QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー"));
+    QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
     connect(copyName, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(toQString(name)); });
-    QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く"));
+    QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く(&F)"));
     openFolder->setObjectName("OpenFolderMnu");
     openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
     connect(openFolder, &QAction::triggered, this, [file] { glyphane::openFontFileFolder(file); });
-    QAction* details = menu->addAction(QStringLiteral("詳細"));
+    QAction* details = menu->addAction(QStringLiteral("詳細(&D)"));
     details->setObjectName("DetailsMnu");
     details->setEnabled(!file.empty());
     // Shown where the menu was.

@@ -5,6 +5,10 @@
 #include "forms/about/about.h"
 #include "forms/app_icon.h"
 #include "forms/error_box.h"
+#include "forms/message_box.h"
+#include "forms/outer_size.h"
+#include "forms/qt_settings.h"
+#include "forms/tooltip_palette.h"
 #include "listing/catalogue.h"
 #include "listing/html_document.h"
 #include "listing/sample_list.h"
@@ -21,6 +25,7 @@
 #include "shell/special_folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -47,6 +52,8 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     platform::confineToolkitFonts(interfaceFont.faces);
     const QString& interfaceFamily = interfaceFont.family;
     platform::preferInstalledFamily(interfaceFamily);
+    glyphane::keepQtSettingsOff();
+    glyphane::followPaletteInToolTips();
     setFont(QApplication::font()); // the children created next inherit it at once
     ui->setupUi(this);
     setObjectName("mainFrm");
@@ -63,7 +70,10 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     ui->SmplEbx->installEventFilter(this);
     // The band stays where it is: it cannot be moved, and no menu hides it.
     ui->CoolBar1->toggleViewAction()->setEnabled(false);
+    // Designed at 10,10 with its frame, as Qt places a window, and 443 x 314
+    // with its frame too, which Qt leaves to the window system.
     move(10, 10);
+    new glyphane::OuterSize(this, size());
 
     connect(ui->NewMnu, &QAction::triggered, this, &TmainFrm::NewMnuClick);
     connect(ui->SaveAsMnu, &QAction::triggered, this, &TmainFrm::SaveAsMnuClick);
@@ -96,6 +106,8 @@ void TmainFrm::applyFormFonts(const QString& interfaceFamily)
 TmainFrm::~TmainFrm()
 {
     FormDestroy();
+    glyphane::keepUndestroyed(SaveDlg);
+    glyphane::keepUndestroyed(PdfDlg);
 }
 
 // Errors here leave the constructor; the entry shows them.
@@ -245,7 +257,8 @@ void TmainFrm::SaveAsMnuClick()
         if (SaveDlg->exec() != QDialog::Accepted || SaveDlg->selectedFiles().isEmpty())
             return;
         saveFileName_ = SaveDlg->selectedFiles().first();
-        HtmlListOut(toStdString(saveFileName_));
+        // Written and named (in any error) with the system's own separators.
+        HtmlListOut(toStdString(QDir::toNativeSeparators(saveFileName_)));
         showMessage(glyphane::ExportDoneText);
     });
 }
@@ -276,6 +289,7 @@ void TmainFrm::showMessage(const std::string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), toQString(text), QMessageBox::Ok, this);
     box.setObjectName("MessageBox");
+    glyphane::fitTitle(box);
     box.exec();
 }
 

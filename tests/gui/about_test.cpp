@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QPushButton>
 
+#include <cstdlib>
+
 namespace {
 
 class About : public MainWindowTest {
@@ -109,6 +111,51 @@ TEST_F(About, LabelsShowTheirWholeTextAndTheBoxIsCentredOnTheScreen)
         about->accept();
     });
     EXPECT_EQ(seen, 1);
+}
+
+// With the form's font the box has its designed size; with a wider font (a
+// fallback wider than the designed face) the panel and the box widen so that
+// every line shows whole inside the panel, with the designed margins, and the
+// OK button stays centred.
+TEST_F(About, LongLinesWidenThePanelAndTheBox)
+{
+    const QFont original = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{original};
+    struct Case {
+        const char* what;
+        qreal spacing; // percent
+    };
+    for (const Case c : {Case{"the form's font", 100}, Case{"a font half as wide again", 150},
+                         Case{"a font twice as wide", 200}}) {
+        SCOPED_TRACE(c.what);
+        QFont font = original;
+        font.setLetterSpacing(QFont::PercentageSpacing, c.spacing);
+        QApplication::setFont(font);
+        openAbout([&](TAboutBox* about) {
+            auto* panel = about->findChild<QFrame*>("Panel1");
+            auto* ok = about->findChild<QPushButton*>("OKButton");
+            ASSERT_TRUE(panel && ok);
+            for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
+                auto* label = about->findChild<QLabel*>(name);
+                EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+                EXPECT_TRUE(panel->contentsRect().contains(label->geometry())) << name << " is cut by the panel";
+            }
+            EXPECT_EQ(panel->pos(), QPoint(8, 8));
+            EXPECT_GE(about->width() - 1 - panel->geometry().right(), 8) << "the panel's right margin";
+            EXPECT_LE(std::abs(ok->geometry().center().x() - about->rect().center().x()), 1) << "OK centred";
+            EXPECT_EQ(about->minimumSize(), about->maximumSize()) << "a fixed size";
+            if (c.spacing == 100)
+                EXPECT_EQ(about->size(), QSize(298, 177));
+            else
+                EXPECT_GT(about->width(), 298);
+            EXPECT_EQ(about->height(), 177);
+            about->accept();
+        });
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 TEST_F(About, CloseBoxEndsIt)

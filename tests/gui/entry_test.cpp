@@ -12,15 +12,32 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <functional>
 
 using namespace glyphane;
 
 namespace {
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class Entries : public MainWindowTest {
 protected:
@@ -35,6 +52,17 @@ protected:
     {
         const auto& listed = window->listedEntries();
         return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
+    }
+
+    // Lists "abc" and makes IPA Gothic the current entry by keys, the focus in the view.
+    void listAndGoToGothic()
+    {
+        list("abc");
+        view->setFocus();
+        const std::size_t gothic = entryIndex("IPAGothic");
+        for (std::size_t k = 0; k < gothic; ++k)
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(view->currentEntryLine(), gothic * LinesPerEntry);
     }
 
     // A point on the line, in the viewport, after scrolling it into view.
@@ -208,6 +236,105 @@ TEST_F(Entries, DetailsFromShiftF1AndFromTheMenu)
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(watcher.seen, 1);
     EXPECT_FALSE(detailsEnabled);
+}
+
+// Each item of the entry menu is chosen by its access key, as every menu of the
+// window is: the menu opened by Shift+F10, then the key alone.
+TEST_F(Entries, MenuItemsAnswerTheirAccessKeys)
+{
+    listAndGoToGothic();
+    struct Case {
+        Qt::Key key;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, [] { return QApplication::clipboard()->text() == "IPAGothic"; }},
+        {Qt::Key_D, [] { return QToolTip::isVisible() && QToolTip::text().contains("ipag"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        QApplication::clipboard()->clear();
+        QToolTip::hideText();
+        QTest::qWait(50);
+        bool closed = false;
+        PopupWatcher watcher("EntryMenu", [&](QWidget* popup) {
+            QTest::keyClick(popup, c.key);
+            closed = !popup->isVisible();
+            if (!closed)
+                popup->close();
+        });
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_EQ(watcher.seen, 1) << "no menu opened";
+        EXPECT_TRUE(closed) << "the key chose no item";
+        EXPECT_TRUE(c.done());
+    }
+}
+
+// The details tooltip, drawn, under palettes whose own tooltip colours do not
+// fit the window: its background is the window's colour and its text reads on
+// it (4.5:1 at least), also when the palette changes while the program runs.
+TEST_F(Entries, TooltipsTakeTheWindowColoursOfThePalette)
+{
+    const QPalette original = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore{original};
+    auto paletteOf = [](QColor window, QColor text, QColor tipBase, QColor tipText) {
+        QPalette p = QApplication::style()->standardPalette();
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::ToolTipBase, tipBase);
+        p.setColor(QPalette::ToolTipText, tipText);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        QPalette palette;
+    };
+    const Case cases[] = {
+        {"the style's own light palette", QApplication::style()->standardPalette()},
+        {"dark, with the pale yellow tooltip", paletteOf(QColor(0x2b, 0x2b, 0x2b), QColor(0xf0, 0xf0, 0xf0),
+                                                         QColor(0xff, 0xff, 0xdc), Qt::black)},
+        {"light, with grey tooltip text on white",
+         paletteOf(QColor(0xf0, 0xf0, 0xf0), Qt::black, Qt::white, QColor(0x80, 0x80, 0x80))},
+        {"dark, with unreadable window text", paletteOf(QColor(0x20, 0x20, 0x20), QColor(0x40, 0x40, 0x40),
+                                                        QColor(0xff, 0xff, 0xdc), Qt::black)},
+    };
+    listAndGoToGothic();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::setPalette(c.palette);
+        QToolTip::hideText();
+        QTest::qWait(50);
+        QTest::keyClick(view, Qt::Key_F1, Qt::ShiftModifier);
+        ASSERT_TRUE(QToolTip::isVisible());
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label" && w->isVisible())
+                tip = w;
+        ASSERT_TRUE(tip);
+        const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The background is the colour most pixels have; the ink, the one farthest from it.
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ++counts[shown.pixel(x, y)];
+        const QColor background(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                    return a.second < b.second;
+                                })->first);
+        QColor ink = background;
+        for (const auto& [rgb, n] : counts)
+            if (contrast(QColor(rgb), background) > contrast(ink, background))
+                ink = QColor(rgb);
+        const QColor window = c.palette.color(QPalette::Inactive, QPalette::Window);
+        EXPECT_LE(std::abs(background.red() - window.red()) + std::abs(background.green() - window.green())
+                      + std::abs(background.blue() - window.blue()),
+                  6)
+            << "background " << background.name().toStdString() << ", window " << window.name().toStdString();
+        EXPECT_GE(contrast(ink, background), 4.5)
+            << "text " << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
 }
 
 TEST_F(Entries, DetailsNameTheCharactersAFontLacks)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStyle>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QClipboard>
@@ -188,6 +189,34 @@ TEST_F(Export, AcceptWritesTheDocumentAndReportsCompletion)
     EXPECT_TRUE(document.contains("<TR><TD nowrap>Default</TD>"));
     EXPECT_FALSE(document.contains("<TD nowrap>@"));
     EXPECT_EQ(QDir::currentPath(), programDir) << "the working directory moves to the program's folder";
+}
+
+// The completion box is as wide as a title bar needs for its title "Glyphane"
+// in the title bar's font (bold, as window managers draw it) with an icon,
+// three buttons and the title's padding beside it, each a title bar high (the
+// text's height and 8 pixels at least) and as wide; a window manager cuts a
+// title that does not fit ("G...ne"). Qt's own width is the title and 50 pixels.
+TEST_F(Export, CompletionBoxIsWideEnoughForItsTitle)
+{
+    int width = 0;
+    QString title;
+    ModalWatcher dialog("SaveDlg", [&](QWidget* w) {
+        static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(desktop + "/wide.html");
+        static_cast<QDialog*>(w)->accept();
+    });
+    ModalWatcher done("MessageBox", [&](QWidget* w) {
+        width = w->width();
+        title = w->windowTitle();
+        static_cast<QMessageBox*>(w)->accept();
+    });
+    action("SaveAsMnu")->trigger();
+    ASSERT_EQ(done.seen, 1);
+    EXPECT_EQ(title, "Glyphane");
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(width, metrics.horizontalAdvance(title) + 5 * (metrics.height() + 8))
+        << "title " << metrics.horizontalAdvance(title) << " px";
 }
 
 TEST_F(Export, CancelWritesNothingAndShowsNothing)
@@ -418,7 +447,8 @@ TEST_F(Export, FolderGoneBeforeTheWriteIsReportedWithTheFullPath)
     const QString target = folder + "/x.html";
     exportTo(target, [&] { QDir(folder).removeRecursively(); });
     EXPECT_EQ(errorSeen, 1);
-    EXPECT_EQ(errorText, "ファイル " + target + " を作成できません.");
+    // With the system's own separators, as the user writes the path there.
+    EXPECT_EQ(errorText, "ファイル " + QDir::toNativeSeparators(target) + " を作成できません.");
     EXPECT_EQ(doneSeen, 0);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(window->isVisible()) << "the window stays open after an error";

@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -28,6 +30,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <future>
 
 using namespace glyphane;
@@ -257,8 +260,8 @@ TEST_F(FontFinding, NameLineTooltipAndEntryMenu)
     auto* copyName = menu->findChild<QAction*>("CopyNameMnu");
     auto* openFolder = menu->findChild<QAction*>("OpenFolderMnu");
     ASSERT_TRUE(copyName && openFolder);
-    EXPECT_EQ(copyName->text(), "フォント名をコピー");
-    EXPECT_EQ(openFolder->text(), "フォントのフォルダを開く");
+    EXPECT_EQ(copyName->text(), "フォント名をコピー(&C)");
+    EXPECT_EQ(openFolder->text(), "フォントのフォルダを開く(&F)");
     EXPECT_TRUE(openFolder->isEnabled());
     copyName->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "IPAGothic");
@@ -318,10 +321,64 @@ TEST(FontDetailsOfReplacedFiles, AnswerAtOnceWithWhatIsKnown)
         }
         const std::string text = tip.get();
         EXPECT_NE(text.find("Fixture Sans"), std::string::npos) << text;
-        EXPECT_NE(text.find(copy), std::string::npos) << "the file: " << text;
+        // A link names the file it leads to.
+        const bool link = std::string_view(c.what) == "a link to /dev/zero";
+        EXPECT_NE(text.find(link ? std::string("/dev/zero") : copy), std::string::npos) << "the file: " << text;
         EXPECT_NE(text.find("かな: 0 / "), std::string::npos) << "coverage from fontconfig's cache: " << text;
         const bool intact = std::string_view(c.what) == "the font itself";
         EXPECT_EQ(text.find("スタイル: Regular") != std::string::npos, intact) << "the name table, from the file: " << text;
+    }
+}
+
+// A font listed under a link, as Debian lists IPAex Mincho and Takao PGothic
+// (/usr/share/fonts/truetype/fonts-japanese-mincho.ttf, through
+// /etc/alternatives), or named with "/" where the system's separator is "\\":
+// the details name the file itself, as the system writes it.
+TEST(FontDetailsOfLinkedFiles, NameTheFileItself)
+{
+    std::vector<platform::FontFamily> families = platform::installedFontFamilies();
+    const auto listed = std::find_if(families.begin(), families.end(),
+                                     [](const platform::FontFamily& f) { return f.name == "Fixture Sans"; });
+    ASSERT_NE(listed, families.end());
+    const std::string original = listed->file;
+    const std::string shown = toStdString(QDir::toNativeSeparators(QFileInfo(toQString(original)).canonicalFilePath()));
+    QTemporaryDir dir;
+    const std::string alias = dir.filePath("truetype/fonts-japanese-mincho.ttf").toStdString();
+    const std::string alternative = dir.filePath("alternatives/fonts-japanese-mincho.ttf").toStdString();
+    std::filesystem::create_directories(dir.filePath("truetype").toStdString());
+    std::filesystem::create_directories(dir.filePath("alternatives").toStdString());
+
+    struct Case {
+        const char* what;
+        std::function<std::string(std::error_code&)> file; // the name the family is listed under
+    };
+    const std::vector<Case> cases{
+        {"the file itself", [&](std::error_code&) { return original; }},
+        {"written with /", [&](std::error_code&) { return toStdString(QDir::fromNativeSeparators(toQString(original))); }},
+        {"a link", [&](std::error_code& error) {
+             std::filesystem::create_symlink(original, alias, error);
+             return alias;
+         }},
+        {"a link to a link in another folder", [&](std::error_code& error) {
+             std::filesystem::remove(alias);
+             std::filesystem::create_symlink(original, alternative, error);
+             if (!error)
+                 std::filesystem::create_symlink(alternative, alias, error);
+             return alias;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        listed->file = c.file(error);
+        if (error) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": no links here (" << error.message() << ")\n";
+            continue;
+        }
+        platform::FontFinder finder(families);
+        const std::string text = finder.detailsText("Fixture Sans");
+        EXPECT_NE(text.find("ファイル: " + shown + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("fonts-japanese-mincho"), std::string::npos) << text;
     }
 }
 

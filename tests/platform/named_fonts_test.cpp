@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -342,7 +344,7 @@ TEST(FontDetails, UnreadableFileLeavesTheNameTableFieldsEmpty)
     const platform::FontCoverage coverage({gone});
     platform::FontDetailsReader reader;
     const auto& details = reader.details(gone, coverage);
-    EXPECT_EQ(details.file, "/nonexistent/gone.ttf");
+    EXPECT_EQ(details.file, QDir::toNativeSeparators("/nonexistent/gone.ttf").toStdString()); // as the system writes it
     EXPECT_TRUE(details.version.empty());
     EXPECT_TRUE(details.style.empty());
     EXPECT_EQ(details.japanese[0].present, 0u);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace glyphane;
 
@@ -95,6 +96,36 @@ TEST(FontFileFolderCommand, TheFileFolderAsOneArgument)
         const Command command = fontFileFolderCommand(c.file);
         EXPECT_EQ(command.program, "xdg-open");
         EXPECT_EQ(command.arguments, std::vector<std::string>{c.folder}) << c.file;
+    }
+}
+
+// A font listed under a link, as Debian lists IPAex Mincho and Takao PGothic
+// (/usr/share/fonts/truetype/fonts-japanese-mincho.ttf, through
+// /etc/alternatives): its folder is the one that holds the file itself.
+TEST_F(SpecialFolders, FontFileFolderOfALinkIsTheFolderOfTheFile)
+{
+    const QString real = home.filePath("opentype/ipaexfont-mincho");
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("truetype")));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("alternatives")));
+    QFile font(real + "/ipaexm.ttf");
+    ASSERT_TRUE(font.open(QIODevice::WriteOnly));
+    font.close();
+    // Relative, absolute, and a chain of two links through another folder.
+    ASSERT_TRUE(QFile::link("../opentype/ipaexfont-mincho/ipaexm.ttf", home.filePath("truetype/relative.ttf")));
+    ASSERT_TRUE(QFile::link(real + "/ipaexm.ttf", home.filePath("alternatives/fonts-japanese-mincho.ttf")));
+    ASSERT_TRUE(QFile::link(home.filePath("alternatives/fonts-japanese-mincho.ttf"),
+                            home.filePath("truetype/fonts-japanese-mincho.ttf")));
+    const std::vector<QString> files{real + "/ipaexm.ttf", home.filePath("truetype/relative.ttf"),
+                                     home.filePath("truetype/fonts-japanese-mincho.ttf")};
+    for (const QString& file : files) {
+        ScopedEnv local;
+        FakeOpener opener(local);
+        openFontFileFolder(file.toStdString());
+        const auto args = opener.waitForArguments();
+        ASSERT_TRUE(args.has_value()) << file.toStdString();
+        EXPECT_EQ(*args, std::vector<std::string>{QFileInfo(real).canonicalFilePath().toStdString()})
+            << file.toStdString();
     }
 }
 

@@ -62,6 +62,24 @@ TEST(FontsFolderCommand, ExplorerFromTheWindowsFolderWithThePathAsOneArgument)
     EXPECT_EQ(fontFileFolderCommand("D:\\font.ttf").arguments, std::vector<std::string>{"D:\\"});
 }
 
+// fontconfig and Qt name files with "/"; Explorer is handed Windows' own "\\".
+TEST(FontsFolderCommand, FoldersWithWindowsSeparators)
+{
+    struct Case {
+        const char* file;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"C:/windows/fonts\\ipagp.ttf", "C:\\windows\\fonts"},
+        {"C:/windows/fonts/ipagp.ttf", "C:\\windows\\fonts"},
+        {"D:/font.ttf", "D:\\"},
+        {"//server/share/fonts/f.otf", "\\\\server\\share\\fonts"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fontFileFolderCommand(c.file).arguments, std::vector<std::string>{c.folder}) << c.file;
+    EXPECT_EQ(fontsFolderCommand("C:/windows/fonts", "").arguments, std::vector<std::string>{"C:\\windows\\fonts"});
+}
+
 TEST(CommandLine, EveryArgumentComesBackAsItWas)
 {
     const std::vector<std::vector<std::wstring>> cases{
