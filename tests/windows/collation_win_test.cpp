@@ -44,16 +44,13 @@ const std::vector<std::string> Table{
     "ｺﾞｼｯｸ", "ゴシツク", "メイリオ", "めいりお", "ﾒｲﾘｵ", "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS Gothic",
     "MS PGothic", "明朝", "Cafe", "Café", "IPAゴシック", "@IPAゴシック"};
 
-TEST(SystemCollation, RunsAsTheLocaleItIsGiven)
+TEST(SystemCollation, CatalogueInTheSystemsOrderWhateverTheEnumerationOrder)
 {
     // Otherwise the Japanese run would sort as an English Windows, unseen.
     const char* lang = std::getenv("LANG");
     const bool japanese = lang && std::string(lang).starts_with("ja_JP");
-    EXPECT_EQ(userLocale(), japanese ? "ja-JP" : "en-US");
-}
+    ASSERT_EQ(userLocale(), japanese ? "ja-JP" : "en-US");
 
-TEST(SystemCollation, CatalogueInTheSystemsOrderWhateverTheEnumerationOrder)
-{
     std::vector<std::string> expected = Table;
     expected.push_back(DefaultFaceName);
     std::stable_sort(expected.begin(), expected.end(),
