@@ -1,9 +1,18 @@
 // The catalogue's comparison under the process's own locale: ctest runs this once
 // under LANG=C and once under LANG=ja_JP.UTF-8, and every row holds under both.
+// The rows' orders are ICU's; under Windows, which orders some of these names its
+// own way (katakana before hiragana), a row says which names are kept, and the
+// system's own comparison says their order.
 #include "listing/catalogue.h"
 #include "platform/collation.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/wide_text_win.h"
+
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -22,21 +31,36 @@ struct ComparisonCase {
 
 class CaseOnlyComparison : public testing::TestWithParam<ComparisonCase> {};
 
+std::vector<std::string> expectedCatalogue(const ComparisonCase& c)
+{
+    std::vector<std::string> names = c.catalogue;
+#ifdef _WIN32
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::wstring wa = platform::toWide(a);
+        const std::wstring wb = platform::toWide(b);
+        return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(), static_cast<int>(wa.size()),
+                               wb.c_str(), static_cast<int>(wb.size()), nullptr, nullptr, 0) == CSTR_LESS_THAN;
+    });
+#endif
+    return names;
+}
+
 TEST_P(CaseOnlyComparison, FoldsCaseAloneAndOrdersTheSameWhateverTheInputOrder)
 {
     const SortKey keyOf = platform::caseInsensitiveSortKey();
-    EXPECT_EQ(buildCatalogue(GetParam().enumerated, keyOf).lines(), GetParam().catalogue);
+    const std::vector<std::string> expected = expectedCatalogue(GetParam());
+    EXPECT_EQ(buildCatalogue(GetParam().enumerated, keyOf).lines(), expected);
     // Names that stay apart have one order: the input's order does not decide it.
     // (Of names that fold, the first enumerated is kept, so those rows are not
     // reversed.)
     if (GetParam().catalogue.size() == GetParam().enumerated.size() + 1) {
         auto reversed = GetParam().enumerated;
         std::reverse(reversed.begin(), reversed.end());
-        EXPECT_EQ(buildCatalogue(reversed, keyOf).lines(), GetParam().catalogue);
+        EXPECT_EQ(buildCatalogue(reversed, keyOf).lines(), expected);
     }
     // The comparison agrees with the sort key.
     const Collation collate = platform::caseInsensitiveCollation();
-    EXPECT_EQ(buildCatalogue(GetParam().enumerated, collate).lines(), GetParam().catalogue);
+    EXPECT_EQ(buildCatalogue(GetParam().enumerated, collate).lines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
