@@ -68,7 +68,8 @@ done
 # ICU's data, cut to what the program opens: the character and line break
 # rules with the dictionaries that line breaking of Thai, Lao, Khmer and Burmese
 # calls on, the NFKC case folding of the name search, and the root and Japanese
-# collations. Properties, bidi classes and NFC are built into ICU's common
+# collations (other languages sort by the root one for as long as ICU sorts on
+# Windows). Properties, bidi classes and NFC are built into ICU's common
 # library. The archive is read out of the data DLL, trimmed with icupkg
 # (--ignore-deps: the root break bundle names iterators the program never
 # makes) and linked again as a DLL exporting the same one symbol.
