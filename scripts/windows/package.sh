@@ -65,5 +65,39 @@ while [ ${#queue[@]} -gt 0 ]; do
   done < <($triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 
+# ICU's data, cut to what the program opens: the character and line break
+# rules with the dictionaries that line breaking of Thai, Lao, Khmer and Burmese
+# calls on, and the NFKC case folding of the name search; no collation, as on
+# Windows the catalogue is sorted by the system. Properties, bidi classes and
+# NFC are built into ICU's common library. The archive is read out of the data DLL, trimmed with icupkg
+# (--ignore-deps: the root break bundle names iterators the program never
+# makes) and linked again as a DLL exporting the same one symbol.
+icu_data=("$out"/icudt[0-9]*.dll)
+if [ -f "${icu_data[0]}" ]; then
+  dll=${icu_data[0]}
+  name=$(basename "$dll" .dll) # icudtNN
+  work=$(mktemp -d)
+  mkdir "$work/all" # icupkg takes the archive's name, which its items start with, from the file's
+  $triple-objcopy -O binary --only-section=.rodata "$dll" "$work/all/${name}l.dat"
+  icupkg -l "$work/all/${name}l.dat" >"$work/items"
+  printf '%s\n' brkitr/res_index.res brkitr/root.res brkitr/char.brk brkitr/line.brk \
+    brkitr/thaidict.dict brkitr/laodict.dict brkitr/khmerdict.dict brkitr/burmesedict.dict \
+    nfkc_cf.nrm >"$work/keep"
+  grep -vxF -f "$work/keep" "$work/items" >"$work/remove.lst"
+  icupkg -tl --ignore-deps -r "$work/remove.lst" "$work/all/${name}l.dat" "$work/${name}l.dat" >"$work/log" 2>&1 ||
+    { cat "$work/log" >&2; exit 1; }
+  [ "$(icupkg -l "$work/${name}l.dat" | wc -l)" -eq "$(wc -l <"$work/keep")" ] ||
+    { echo "package: ICU's data lacks some of $(tr '\n' ' ' <"$work/keep")" >&2; exit 1; }
+  genccode -q -a gcc-mingw64 -e "$name" -d "$work" "$work/${name}l.dat"
+  $triple-gcc -shared -nostdlib -Wl,-e,0 -o "$dll" "$work/${name}l_dat.S"
+  rm -rf "$work"
+fi
+
+# Nothing that ships keeps its symbols or debugging sections: they are most of
+# each binary's size (libstdc++ 23.7 MB, 2.0 MB without). The resources (the
+# executable's version record, icon and manifest) and the plugins' metadata
+# are sections of their own, which stripping keeps.
+find "$out" -type f \( -iname '*.exe' -o -iname '*.dll' \) -exec $triple-strip --strip-all {} +
+
 (cd "$(dirname "$out")" && zip -q -r -X "$(basename "$out").zip" "$(basename "$out")")
 echo "$out.zip"
