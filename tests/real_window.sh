@@ -57,6 +57,48 @@ wait_for() {
   return 1
 }
 
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+is_gone() {
+  ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Gives the window the keyboard and waits until it has it.
+focus() {
+  xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+  wait_for 300 has_focus "$1"
+}
+
+# The window's list, below the sample box (whose caret blinks), has changed
+# from what it showed before Enter and holds still between two looks.
+list_cut() {
+  convert "$1" -gravity south -crop 100%x70%+0+0 +repage "$2"
+}
+list_painted() {
+  import -window "$window" "$work/now.png"
+  list_cut "$work/now.png" "$work/now-list.png"
+  local changed still
+  changed=$(compare -metric AE "$work/before-list.png" "$work/now-list.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -ge 1000 ] 2>/dev/null || return 1
+  still=$(compare -metric AE "$work/last-list.png" "$work/now-list.png" null: 2>&1 || true)
+  cp "$work/now-list.png" "$work/last-list.png"
+  [ "$still" = "0" ]
+}
+
+# The program's visible windows that the window manager does not place (its
+# menus) are more than $1.
+popups() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r w; do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+  done | wc -l
+}
+more_popups_than() {
+  [ "$(popups)" -gt "$1" ]
+}
+
 # The server answers once the display's number is written in full.
 wait_for 100 sh -c 'xdpyinfo >/dev/null 2>&1' || { echo "Xvfb does not answer on $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
 
@@ -100,8 +142,7 @@ if [ -n "$framed" ]; then
   [ "${seen%% *}" = "443x314+10+10" ] || { echo "the window's outer size is not 443x314 at 10,10"; exit 1; }
 fi
 
-xdotool windowfocus --sync "$window"
-sleep 0.5
+focus "$window" || { echo "the window did not take the keyboard"; exit 1; }
 
 # Characters typed through a remapped key (kana, kanji) can be lost while the
 # program takes in the first keymap change: type once, clear the box, type again.
@@ -109,8 +150,10 @@ LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
 xdotool key ctrl+a BackSpace
 LC_ALL=C.UTF-8 xdotool type --delay 30 "$sample"
 import -window "$window" "$work/before.png"
+list_cut "$work/before.png" "$work/before-list.png"
+cp "$work/before-list.png" "$work/last-list.png"
 xdotool key Return
-sleep 2
+wait_for 600 list_painted || true
 import -window "$window" "$screenshot"
 
 # The list must have changed what the window shows.
@@ -126,8 +169,7 @@ if [ -n "${EXPORT_TO:-}" ]; then
   xdotool key F4
   dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^名前を付けて保存$' | head -n1)
   [ -n "$dialog" ] || { echo "no save dialog titled 名前を付けて保存 (Qt's Japanese texts)"; exit 1; }
-  xdotool windowfocus --sync "$dialog"
-  sleep 0.3
+  focus "$dialog" || { echo "the save dialog did not take the keyboard"; exit 1; }
   xdotool key ctrl+a
   LC_ALL=C.UTF-8 xdotool type --delay 20 "$EXPORT_TO"
   xdotool key Return
@@ -143,14 +185,15 @@ if [ -n "${EXPORT_TO:-}" ]; then
     sleep 0.1
   done
   [ -n "$done_box" ] || { echo "no completion message"; exit 1; }
-  xdotool windowfocus --sync "$done_box"
+  focus "$done_box" || { echo "the completion message did not take the keyboard"; exit 1; }
   xdotool key Return
-  sleep 0.5
-  xdotool windowfocus --sync "$window"
+  wait_for 300 is_gone "$done_box" || { echo "the completion message did not close"; exit 1; }
+  focus "$window" || { echo "the window did not take the keyboard back"; exit 1; }
 fi
 
+before_menu=$(popups)
 xdotool key alt+o
-sleep 0.5
+wait_for 300 more_popups_than "$before_menu" || { echo "the menu did not open"; exit 1; }
 xdotool key x
 status=0
 for _ in $(seq 100); do
