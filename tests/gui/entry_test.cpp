@@ -222,7 +222,9 @@ TEST_F(Entries, DetailsFromShiftF1AndFromTheMenu)
     QTest::qWait(50);
     const auto shown = chooseFromMenu([&] { QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier); }, "DetailsMnu");
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(QToolTip::isVisible()) << "詳細 shows the details";
+    // The menu closes and gives the focus back before its item is carried out;
+    // on a loaded machine the details come a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "詳細 shows the details";
     EXPECT_TRUE(QToolTip::text().contains("ipag")) << QToolTip::text().toStdString();
 
     // "Default" is no font of its own: nothing to show.
