@@ -1,5 +1,7 @@
 #include "tooltip_palette.h"
 
+#include "view/render/secondary_text.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -8,18 +10,10 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
 
 namespace glyphane {
 
 namespace {
-
-double luminance(const QColor& colour)
-{
-    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
 
 constexpr double ReadableContrast = 4.5;
 
@@ -63,21 +57,14 @@ private:
 
 } // namespace
 
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QPalette toolTipPaletteOf(const QPalette& palette)
 {
     QPalette tips = palette;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QColor base = palette.color(group, QPalette::Window);
         QColor text = palette.color(group, QPalette::WindowText);
-        if (contrastRatio(text, base) < ReadableContrast)
-            text = contrastRatio(Qt::black, base) >= contrastRatio(Qt::white, base) ? QColor(Qt::black)
+        if (view::contrastRatio(text, base) < ReadableContrast)
+            text = view::contrastRatio(Qt::black, base) >= view::contrastRatio(Qt::white, base) ? QColor(Qt::black)
                                                                                      : QColor(Qt::white);
         tips.setColor(group, QPalette::ToolTipBase, base);
         tips.setColor(group, QPalette::ToolTipText, text);

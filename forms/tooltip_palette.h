@@ -20,7 +20,4 @@ QPalette toolTipPaletteOf(const QPalette& palette);
 // do nothing.
 void followPaletteInToolTips();
 
-// The contrast ratio of two colours, 1 to 21, from their relative luminance.
-double contrastRatio(const QColor& a, const QColor& b);
-
 } // namespace glyphane

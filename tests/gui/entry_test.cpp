@@ -7,6 +7,7 @@
 #include "listing/catalogue.h"
 #include "listing/sample_list.h"
 #include "platform/text.h"
+#include "view/render/secondary_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,6 @@
 using namespace glyphane;
 
 namespace {
-
-// WCAG's contrast ratio of two colours, 1 to 21.
-double contrast(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 class Entries : public MainWindowTest {
 protected:
@@ -327,14 +316,14 @@ TEST_F(Entries, TooltipsTakeTheWindowColoursOfThePalette)
                                 })->first);
         QColor ink = background;
         for (const auto& [rgb, n] : counts)
-            if (contrast(QColor(rgb), background) > contrast(ink, background))
+            if (view::contrastRatio(QColor(rgb), background) > view::contrastRatio(ink, background))
                 ink = QColor(rgb);
         const QColor window = c.palette.color(QPalette::Inactive, QPalette::Window);
         EXPECT_LE(std::abs(background.red() - window.red()) + std::abs(background.green() - window.green())
                       + std::abs(background.blue() - window.blue()),
                   6)
             << "background " << background.name().toStdString() << ", window " << window.name().toStdString();
-        EXPECT_GE(contrast(ink, background), 4.5)
+        EXPECT_GE(view::contrastRatio(ink, background), 4.5)
             << "text " << ink.name().toStdString() << " on " << background.name().toStdString();
     }
 }
