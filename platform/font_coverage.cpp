@@ -7,20 +7,24 @@ namespace glyphane::platform {
 FontCoverage::FontCoverage(const std::vector<FontFamily>& families)
 {
     charsets_.reserve(families.size());
+    indexOf_.reserve(families.size());
     for (const auto& family : families) {
         FcCharSet* set = nullptr;
-        if (family.face
-            && FcPatternGetCharSet(const_cast<FcPattern*>(family.face), FC_CHARSET, 0, &set) == FcResultMatch)
-            charsets_.emplace(family.name, set);
+        if (!family.face
+            || FcPatternGetCharSet(const_cast<FcPattern*>(family.face), FC_CHARSET, 0, &set) != FcResultMatch)
+            set = nullptr; // a font without a character set has nothing
+        // A name given twice keeps its first family, as a map of names would.
+        if (indexOf_.emplace(family.name, charsets_.size()).second)
+            charsets_.push_back(set);
         else
-            charsets_.emplace(family.name, nullptr); // a font without a character set has nothing
+            charsets_.push_back(charsets_[indexOf_.at(family.name)]);
     }
 }
 
 const FcCharSet* FontCoverage::charset(const std::string& family) const
 {
-    const auto it = charsets_.find(family);
-    return it == charsets_.end() ? nullptr : it->second;
+    const auto it = indexOf_.find(family);
+    return it == indexOf_.end() ? nullptr : charsets_[it->second];
 }
 
 bool FontCoverage::has(const std::string& family, char32_t c) const
@@ -31,12 +35,71 @@ bool FontCoverage::has(const std::string& family, char32_t c) const
 
 std::optional<std::size_t> FontCoverage::missing(const std::string& family, const std::vector<char32_t>& counted) const
 {
-    const auto it = charsets_.find(family);
-    if (it == charsets_.end())
+    const auto it = indexOf_.find(family);
+    if (it == indexOf_.end())
         return std::nullopt;
-    const FcCharSet* set = it->second;
-    return static_cast<std::size_t>(
-        std::count_if(counted.begin(), counted.end(), [&](char32_t c) { return !set || !FcCharSetHasChar(set, c); }));
+    return missingAt(it->second, counted);
+}
+
+namespace {
+
+std::uint64_t contentHash(const FcCharSet* set)
+{
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+    if (!set)
+        return hash;
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(set, map, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(set, map, &next)) {
+        hash = (hash ^ base) * 0x100000001B3ull;
+        for (const FcChar32 word : map)
+            hash = (hash ^ word) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+void FontCoverage::groupEqualSets() const
+{
+    if (groupOf_.size() == charsets_.size())
+        return;
+    groupOf_.clear();
+    groupSets_.clear();
+    groupOf_.reserve(charsets_.size());
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> byHash;
+    for (const FcCharSet* set : charsets_) {
+        std::vector<std::uint32_t>& candidates = byHash[contentHash(set)];
+        const auto same = std::find_if(candidates.begin(), candidates.end(), [&](std::uint32_t group) {
+            const FcCharSet* other = groupSets_[group];
+            return set == other || (set && other && FcCharSetEqual(set, other));
+        });
+        if (same != candidates.end()) {
+            groupOf_.push_back(*same);
+        } else {
+            const auto group = static_cast<std::uint32_t>(groupSets_.size());
+            groupSets_.push_back(set);
+            candidates.push_back(group);
+            groupOf_.push_back(group);
+        }
+    }
+}
+
+std::size_t FontCoverage::missingAt(std::size_t index, const std::vector<char32_t>& counted) const
+{
+    groupEqualSets();
+    if (counted != countedFor_ || missingOfGroup_.size() != groupSets_.size()) {
+        countedFor_ = counted;
+        missingOfGroup_.assign(groupSets_.size(), -1);
+    }
+    std::int64_t& missing = missingOfGroup_[groupOf_[index]];
+    if (missing < 0) {
+        const FcCharSet* set = groupSets_[groupOf_[index]];
+        missing = std::count_if(counted.begin(), counted.end(),
+                                [&](char32_t c) { return !set || !FcCharSetHasChar(set, c); });
+    }
+    return static_cast<std::size_t>(missing);
 }
 
 std::size_t FontCoverage::present(const std::string& family, std::span<const char32_t> chars) const

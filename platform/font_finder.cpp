@@ -4,6 +4,8 @@
 #include "listing/coverage.h"
 #include "listing/name_match.h"
 
+#include <algorithm>
+
 namespace glyphane::platform {
 
 FontFinder::FontFinder(std::vector<FontFamily> families) : families_(std::move(families)), coverage_(families_)
@@ -30,28 +32,38 @@ bool FontFinder::drawable(const std::string& name) const
     return !found || !found->file.empty();
 }
 
-const std::vector<std::string>& FontFinder::foldedNames(const std::string& name)
+std::optional<std::size_t> FontFinder::indexOf(const std::string& name) const
 {
-    if (foldedNames_.empty()) {
-        foldedNames_.reserve(families_.size() + 1);
-        for (const auto& f : families_) {
-            std::vector<std::string> folded;
-            folded.reserve(f.names.size() + 1);
-            folded.push_back(foldForMatching(f.name));
-            for (const auto& n : f.names)
-                folded.push_back(foldForMatching(n.name));
-            foldedNames_.emplace(f.name, std::move(folded));
-        }
-    }
-    if (const auto it = foldedNames_.find(name); it != foldedNames_.end())
-        return it->second;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+}
+
+const std::vector<std::string>& FontFinder::foldedNames(std::optional<std::size_t> index, const std::string& name)
+{
+    prepareNameSearch();
+    if (index)
+        return foldedNames_[*index];
     // Not an installed family ("Default"): found by its own name.
-    return foldedNames_.emplace(name, std::vector<std::string>{foldForMatching(name)}).first->second;
+    if (const auto it = foldedOtherNames_.find(name); it != foldedOtherNames_.end())
+        return it->second;
+    return foldedOtherNames_.emplace(name, std::vector<std::string>{foldForMatching(name)}).first->second;
 }
 
 void FontFinder::prepareNameSearch()
 {
-    foldedNames(DefaultFaceName);
+    if (!foldedNames_.empty() || families_.empty())
+        return;
+    foldedNames_.reserve(families_.size());
+    for (const auto& f : families_) {
+        std::vector<std::string> folded;
+        folded.reserve(f.names.size() + 1);
+        folded.push_back(foldForMatching(f.name));
+        for (const auto& n : f.names)
+            // A family's own name is usually among its names: kept once.
+            if (std::string one = foldForMatching(n.name); std::find(folded.begin(), folded.end(), one) == folded.end())
+                folded.push_back(std::move(one));
+        foldedNames_.push_back(std::move(folded));
+    }
 }
 
 EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, const std::string& query)
@@ -64,10 +76,12 @@ EntryFilter FontFinder::filter(bool coveredOnly, const std::string& sample, cons
     const std::string foldedQuery = foldForMatching(query);
     if (!query.empty())
         prepareNameSearch(); // every name folded once, before the list walks them
+    // One lookup of the name for both tests: the list asks for every entry.
     return [this, coveredOnly, counted = std::move(counted), foldedQuery](const std::string& name) {
-        if (coveredOnly && name != DefaultFaceName && missing(name, counted).value_or(0) != 0)
+        const auto index = indexOf(name);
+        if (coveredOnly && name != DefaultFaceName && index && coverage_.missingAt(*index, counted) != 0)
             return false;
-        return foldedQuery.empty() || anyNameContains(foldedNames(name), foldedQuery);
+        return foldedQuery.empty() || anyNameContains(foldedNames(index, name), foldedQuery);
     };
 }
 
