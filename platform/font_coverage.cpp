@@ -1,5 +1,7 @@
 #include "font_coverage.h"
 
+#include "font_cache_pages.h"
+
 #include <algorithm>
 
 namespace glyphane::platform {
@@ -84,6 +86,9 @@ void FontCoverage::groupEqualSets() const
             groupOf_.push_back(group);
         }
     }
+    // Every family's character set was read from fontconfig's cache; from now
+    // on only each group's is.
+    releaseFontCachePages();
 }
 
 std::size_t FontCoverage::missingAt(std::size_t index, const std::vector<char32_t>& counted) const

@@ -1,13 +1,17 @@
 #include "font_families.h"
 
+#include "font_cache_pages.h"
 #include "listing/catalogue.h"
 
 namespace glyphane::platform {
 
-// fontconfig's families are the screen font list.
+// fontconfig's families are the screen font list. Reading them reads every
+// face's entry in fontconfig's cache, which is not read whole again.
 std::vector<FontFamily> installedFontFamilies()
 {
-    return fontconfigFontFamilies();
+    std::vector<FontFamily> families = fontconfigFontFamilies();
+    releaseFontCachePages();
+    return families;
 }
 
 std::vector<std::string> screenFontNames(const std::vector<FontFamily>& families)
