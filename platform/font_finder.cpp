@@ -17,13 +17,14 @@ FontFinder::FontFinder(std::vector<FontFamily> families) : families_(std::move(f
 
 const FontFamily* FontFinder::family(const std::string& name) const
 {
-    const auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &families_[it->second];
+    const auto index = indexOf(name);
+    return index ? &families_[*index] : nullptr;
 }
 
 std::optional<std::size_t> FontFinder::missing(const std::string& name, const std::vector<char32_t>& counted) const
 {
-    return coverage_.missing(name, counted);
+    const auto index = indexOf(name);
+    return index ? std::optional<std::size_t>(coverage_.missingAt(*index, counted)) : std::nullopt;
 }
 
 bool FontFinder::drawable(const std::string& name) const
@@ -34,8 +35,16 @@ bool FontFinder::drawable(const std::string& name) const
 
 std::optional<std::size_t> FontFinder::indexOf(const std::string& name) const
 {
+    // The window asks several questions of each entry in turn.
+    if (lastLookedUp_ && lastLookedUp_->first == name)
+        return lastLookedUp_->second;
     const auto it = byName_.find(name);
-    return it == byName_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    const auto index = it == byName_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    if (!lastLookedUp_)
+        lastLookedUp_.emplace();
+    lastLookedUp_->first.assign(name); // into the same buffer, name after name
+    lastLookedUp_->second = index;
+    return index;
 }
 
 const std::vector<std::string>& FontFinder::foldedNames(std::optional<std::size_t> index, const std::string& name)

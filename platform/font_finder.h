@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace glyphane::platform {
@@ -57,6 +58,9 @@ private:
 
     std::vector<FontFamily> families_;
     std::unordered_map<std::string, std::size_t> byName_;
+    // The last name looked up and its family's index. Like the coverage's
+    // counts, this makes the finder one thread's: the window's.
+    mutable std::optional<std::pair<std::string, std::optional<std::size_t>>> lastLookedUp_;
     FontCoverage coverage_;
     FontDetailsReader details_;
     // Each family's names folded, in the families' order, each once: filled on first search.

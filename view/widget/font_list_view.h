@@ -35,6 +35,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -315,8 +316,11 @@ private:
     std::unordered_map<std::string, double> widestEms_;
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
+    std::array<std::uint32_t, 2> recentFaces_{UINT32_MAX, UINT32_MAX}; // faceId's last answers, newest first
     std::vector<StoredLine> lines_;
     std::unordered_map<std::size_t, QString> annotations_;
+    std::string lastNote_; // the last note set, and its text, shared with the lines that have it
+    QString lastNoteText_;
 
     QString interfaceFamily_;
     FallbackFonts fallback_;
