@@ -16,6 +16,11 @@
 
 namespace glyphane::platform {
 
+// Sets each family's characterGroup: families whose drawn faces have equal
+// character sets share one. Reads every family's character set, which the
+// coverage then need not read again.
+void groupCharacterSets(std::vector<FontFamily>& families);
+
 class FontCoverage {
 public:
     // Keeps only pointers into fontconfig's cache, one per family.
@@ -45,9 +50,10 @@ private:
     std::unordered_map<std::string, std::size_t> indexOf_;
     // A list asks how many of the same characters each family lacks, and many
     // families have the same character set (a family's weights, a foundry's
-    // faces): each set of equal content is counted once per sample. Made on
-    // first use; the counts are those of the last `counted` asked about. Not
-    // for use from two threads at once.
+    // faces): each set of equal content is counted once per sample. Taken from
+    // the families' groups, or made on first use where they have none; the
+    // counts are those of the last `counted` asked about. Not for use from two
+    // threads at once.
     mutable std::vector<std::uint32_t> groupOf_;        // by family index
     mutable std::vector<const FcCharSet*> groupSets_;  // each group's set
     mutable std::vector<char32_t> countedFor_;

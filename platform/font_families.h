@@ -10,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,11 @@ struct FontFamily {
     // Owned by the installed-fonts configuration, which lives as long as the
     // program.
     const FcPattern* face = nullptr;
+    // Families of one group have drawn faces with equal character sets, and
+    // `characters` is the drawn face's (null for a face without one), taken
+    // from `face` by groupCharacterSets; -1 and null where not grouped.
+    std::int32_t characterGroup = -1;
+    const FcCharSet* characters = nullptr;
 };
 
 // The families of the platform's screen font list, each once, in its order:

@@ -320,6 +320,11 @@ void prepareFallbackFonts()
     fallbackFontsSorted();
 }
 
+void waitForFallbackFonts()
+{
+    fallbackFontsSorted().wait();
+}
+
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
     const std::shared_ptr<FcFontSet>& fonts = fallbackFontsSorted().get();
