@@ -130,6 +130,40 @@ TEST_P(FaceFeatures, TellsTheFeaturesAFaceLacks)
         lacking.push_back(featureText(tag));
     EXPECT_EQ(lacking, c.lacking);
     EXPECT_EQ(hasFeatures(fonts.faces(), c.font, wanted), c.hasAll);
+    // Read from the file's headers without opening the face: the same.
+    DeclaredLayouts declared;
+    lacking.clear();
+    for (const FeatureTag tag : declared.lacking(c.font, wanted))
+        lacking.push_back(featureText(tag));
+    EXPECT_EQ(lacking, c.lacking);
+    EXPECT_EQ(declared.hasAll(c.font, wanted), c.hasAll);
+}
+
+// Both ways of reading a face's features agree on real fonts (a collection's
+// faces among them), and only the font made for vertical text has vertical metrics.
+TEST_F(FaceFeatures, HeadersAndTheOpenFaceAgree)
+{
+    const std::vector<std::pair<FontFile, bool>> cases{
+        {TateMincho, true},
+        {YokoGothic, false},
+        {{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 0}, true},
+        {{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1}, true},
+        {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0}, false}};
+    DeclaredLayouts declared;
+    int seen = 0;
+    for (const auto& [font, vertical] : cases) {
+        if (!QFile::exists(QString::fromStdString(font.path)))
+            continue;
+        ++seen;
+        FontFace* face = fonts.faces().open(font);
+        ASSERT_TRUE(face) << font.path;
+        const glyphane::platform::DeclaredLayout* layout = declared.of(font);
+        ASSERT_TRUE(layout) << font.path;
+        EXPECT_EQ(layout->features, featureTagsOf(*face)) << font.path;
+        EXPECT_FALSE(layout->features.empty()) << font.path;
+        EXPECT_EQ(layout->verticalMetrics, vertical) << font.path;
+    }
+    EXPECT_GE(seen, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

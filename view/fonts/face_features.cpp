@@ -74,4 +74,29 @@ bool hasFeatures(FontFaces& faces, const FontFile& font, const std::vector<Featu
     return face && featuresLacking(faces, font, wanted).empty();
 }
 
+const platform::DeclaredLayout* DeclaredLayouts::of(const FontFile& font)
+{
+    auto [it, added] = known_.try_emplace(FontFaces::keyOf(font));
+    if (added)
+        it->second = platform::declaredLayout(font);
+    return it->second ? &*it->second : nullptr;
+}
+
+std::vector<FeatureTag> DeclaredLayouts::lacking(const FontFile& font, const std::vector<FeatureTag>& wanted)
+{
+    std::vector<FeatureTag> lacking;
+    const platform::DeclaredLayout* layout = wanted.empty() ? nullptr : of(font);
+    if (!layout)
+        return lacking;
+    for (const FeatureTag tag : wanted)
+        if (!std::binary_search(layout->features.begin(), layout->features.end(), tag))
+            lacking.push_back(tag);
+    return lacking;
+}
+
+bool DeclaredLayouts::hasAll(const FontFile& font, const std::vector<FeatureTag>& wanted)
+{
+    return of(font) && lacking(font, wanted).empty();
+}
+
 } // namespace glyphane::view
