@@ -50,7 +50,7 @@ void TmainFrm::connectFindingCommands()
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    return finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    return withFeatureFilter(finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query));
 }
 
 void TmainFrm::listWith(const std::string& sample)
@@ -63,6 +63,7 @@ void TmainFrm::listWith(const std::string& sample)
     // A filter that leaves no font says so where the list would be.
     ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
+    showFeatureMarks();
 }
 
 void TmainFrm::showMissingMarks(const std::string& sample)

@@ -84,6 +84,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
     connectFindingCommands();
     connectPrintingCommands();
+    connectGlyphCommands();
 
     ui->MainEdit->setInterfaceFont(interfaceFont);
     // Scrolling keeps to the screen's pace: lines the second thread has not

@@ -11,6 +11,8 @@
 #include "platform/font_file.h"
 #include "platform/font_finder.h"
 #include "platform/interface_font.h"
+#include "listing/feature_tags.h"
+#include "view/fonts/face_features.h"
 #include "view/print/list_printer.h"
 
 #include <QMainWindow>
@@ -31,6 +33,7 @@ class QMenu;
 class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
+class TGlyphSettings;
 
 class TmainFrm : public QMainWindow {
     Q_OBJECT
@@ -79,6 +82,12 @@ public:
     std::vector<std::string> listedEntries() const { return glyphane::entryNames(entries_); }
     int sampleSizeStep() const { return sampleSizeStep_; }
 
+    // The glyph settings: OpenType features for every sample, the marks of the
+    // fonts that lack one, and the list narrowed to those that have them all.
+    void GlyphSettingsMnuClick();
+    void FeaturedOnlyMnuClick();
+    const std::vector<glyphane::TypedFeature>& glyphFeatures() const { return features_; }
+
     QMenu* createPopupMenu() override;
 
 protected:
@@ -100,6 +109,12 @@ private:
     void showMessage(const std::string& text);
 
     void connectFindingCommands();
+
+    void connectGlyphCommands();
+    void glyphFeaturesChanged();
+    glyphane::EntryFilter withFeatureFilter(glyphane::EntryFilter filter);
+    void showFeatureMarks();
+    std::vector<glyphane::view::FeatureTag> featuresTurnedOn() const;
 
     void connectPrintingCommands();
     void listIfNone();
@@ -135,5 +150,8 @@ private:
     std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;
+    TGlyphSettings* glyphSettings_ = nullptr; // owned by the form, made when first shown
+    std::vector<glyphane::TypedFeature> features_; // what it sets
+    glyphane::view::DeclaredLayouts declaredLayouts_;
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 };

@@ -53,4 +53,7 @@ private:
     std::vector<FontFeature> features_;
 };
 
+// No features: the fonts' defaults.
+inline const FontFeatures NoFeatures;
+
 } // namespace glyphane::view

@@ -71,7 +71,8 @@ void FontListView::setPreparingAhead(bool on)
         return;
     unfinished_.clear();
     preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
-    if (preparer_)
+    if (preparer_) {
+        preparer_->setFeatures(layouts_.features());
         // On the thread: the view repaints, on its own thread, when a line it
         // shows unfinished may be ready.
         preparer_->setOnMade([this] {
@@ -82,6 +83,19 @@ void FontListView::setPreparingAhead(bool on)
                 },
                 Qt::QueuedConnection);
         });
+    }
+}
+
+void FontListView::setSampleFeatures(FontFeatures features)
+{
+    if (features == layouts_.features())
+        return;
+    if (preparer_)
+        preparer_->setFeatures(features);
+    layouts_.setFeatures(std::move(features));
+    unfinished_.clear();
+    rangeDirty_ = true;
+    viewport()->update();
 }
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
@@ -318,8 +332,9 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
         }
     } else {
         request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+        return layOutLine(fonts_->faces(), std::move(request), width);
     }
-    return layOutLine(fonts_->faces(), std::move(request), width);
+    return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
 }
 
 QRect FontListView::textArea() const

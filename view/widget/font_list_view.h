@@ -142,6 +142,12 @@ public:
 
     const FontFiles& fontFiles() const { return *fonts_; }
 
+    // The OpenType features every sample line is shaped with (name lines keep
+    // the interface font's defaults); none at first. Other features lay the
+    // samples out anew.
+    void setSampleFeatures(FontFeatures features);
+    const FontFeatures& sampleFeatures() const { return layouts_.features(); }
+
     // Whether sample lines just past the screen are made ready on a second
     // thread (on by default). Off, the view makes every line itself; what it
     // shows is the same either way.
