@@ -11,6 +11,10 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench features SAMPLE
+//                                 the glyph settings in a 1920x1080 window: a
+//                                 feature switched until the first screen is
+//                                 painted with it, the feature filter off and on
 //   glyphane_bench held INPUT SAMPLE
 //                                 input as a person gives it, in real time, in a
 //                                 1920x1080 window (the pixel ratio from
@@ -27,6 +31,7 @@
 #include "platform/text.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -267,6 +272,57 @@ int finding(const QString& sample)
                 window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
                 median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
                 covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
+    return 0;
+}
+
+// The glyph settings at 1920x1080: a feature ticked and cleared, until the
+// first screen is painted with it (the samples shaped anew, every entry's
+// mark from its file's headers), with the feature filter off and then on.
+int features(const QString& sample)
+{
+    ShownWindow shown(QSize(1920, 1080), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* settingsCommand = window.findChild<QAction*>("GlyphSettingsMnu");
+    auto* featuredOnly = window.findChild<QAction*>("FeaturedOnlyMnu");
+    if (!settingsCommand || !featuredOnly)
+        return 1;
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    settingsCommand->trigger();
+    auto* palt = window.findChild<QCheckBox*>("feature_palt");
+    auto* set1 = window.findChild<QCheckBox*>("feature_ss01");
+    if (!palt || !set1)
+        return 1;
+    const auto switched = [&](QCheckBox* box) { return timedUntilPainted(view, [&] { box->click(); }); };
+    // The first feature turned on reads every file's feature lists.
+    const double firstMs = switched(palt);
+    const std::size_t marked = window.listedEntries().empty()
+        ? 0
+        : static_cast<std::size_t>(!view->lineAnnotation(0).empty());
+    std::vector<double> on, off;
+    off.push_back(switched(palt));
+    for (int k = 0; k < 3; ++k) {
+        on.push_back(switched(k % 2 ? palt : set1));
+        off.push_back(switched(k % 2 ? palt : set1));
+    }
+    // The filter on: each feature narrows the whole list.
+    featuredOnly->trigger();
+    std::vector<double> filtered;
+    std::size_t kept = 0;
+    for (int k = 0; k < 3; ++k) {
+        filtered.push_back(switched(palt));
+        kept = window.listedEntries().size();
+        filtered.push_back(switched(palt));
+    }
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"entries\": %zu, \"first_marked\": %zu, \"first_switch_ms\": %.3f, \"switch_on_worst_ms\": %.3f, "
+                "\"switch_off_worst_ms\": %.3f, \"filtered_kept\": %zu, \"filtered_switch_worst_ms\": %.3f, "
+                "\"rss_kb\": %ld}\n",
+                window.listedEntries().size(), marked, firstMs, worst(on), worst(off), kept, worst(filtered),
+                peakRssKb());
     return 0;
 }
 
@@ -582,6 +638,8 @@ int main(int argc, char** argv)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)
         return finding(QString::fromUtf8(argv[2]));
+    if (mode == "features" && argc > 2)
+        return features(QString::fromUtf8(argv[2]));
     if (mode == "big-window" && argc > 2)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
@@ -591,6 +649,6 @@ int main(int argc, char** argv)
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
     std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | "
-                         "big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
+                         "features SAMPLE | big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

@@ -63,7 +63,7 @@ void TmainFrm::listWith(const std::string& sample)
     // A filter that leaves no font says so where the list would be.
     ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
-    showFeatureMarks();
+    featureMarksOfNewList();
 }
 
 void TmainFrm::showMissingMarks(const std::string& sample)

@@ -56,9 +56,23 @@ void TmainFrm::glyphFeaturesChanged()
     ui->MainEdit->setSampleFeatures(std::move(features));
     if (!listShown_)
         return;
-    const std::size_t top = ui->MainEdit->firstVisibleLine();
-    relist();
-    ui->MainEdit->scrollToLine(top);
+    if (ui->FeaturedOnlyMnu->isChecked()) {
+        const std::size_t top = ui->MainEdit->firstVisibleLine();
+        relist();
+        ui->MainEdit->scrollToLine(top);
+        return;
+    }
+    // The same entries: only their marks change.
+    showFeatureMarks();
+}
+
+void TmainFrm::readDeclaredLayouts()
+{
+    std::vector<glyphane::platform::FontFile> files;
+    files.reserve(fontFiles_.size());
+    for (const auto& [name, file] : fontFiles_)
+        files.push_back(file);
+    declaredLayouts_.readAll(files);
 }
 
 // A font's features are read from its file's headers, once: the whole list is
@@ -68,6 +82,7 @@ glyphane::EntryFilter TmainFrm::withFeatureFilter(glyphane::EntryFilter filter)
     std::vector<view::FeatureTag> wanted = featuresTurnedOn();
     if (!ui->FeaturedOnlyMnu->isChecked() || wanted.empty())
         return filter;
+    readDeclaredLayouts();
     return [this, filter = std::move(filter), wanted = std::move(wanted)](const std::string& name) {
         if (filter && !filter(name))
             return false;
@@ -76,23 +91,38 @@ glyphane::EntryFilter TmainFrm::withFeatureFilter(glyphane::EntryFilter filter)
     };
 }
 
+void TmainFrm::featureMarksOfNewList()
+{
+    notesWithoutFeatures_.clear();
+    if (!features_.empty())
+        showFeatureMarks();
+}
+
+// After the missing-character marks of a new list, and again at each feature
+// changed on the same list: each entry's note is the one those marks left,
+// with what it lacks of the features that are on after it.
 void TmainFrm::showFeatureMarks()
 {
+    if (notesWithoutFeatures_.size() != entries_.size()) {
+        notesWithoutFeatures_.clear();
+        for (const glyphane::ListEntry& entry : entries_)
+            notesWithoutFeatures_.push_back(entry.note);
+    }
     const std::vector<view::FeatureTag> wanted = featuresTurnedOn();
-    if (wanted.empty())
-        return;
+    if (!wanted.empty())
+        readDeclaredLayouts();
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         glyphane::ListEntry& entry = entries_[k];
-        const auto file = fontFiles_.find(entry.face);
-        if (file == fontFiles_.end())
-            continue;
+        const std::string& before = notesWithoutFeatures_[k];
         std::vector<std::string> lacking;
-        for (const view::FeatureTag tag : declaredLayouts_.lacking(file->second, wanted))
-            lacking.push_back(view::featureText(tag));
-        if (lacking.empty())
-            continue;
+        if (const auto file = fontFiles_.find(entry.face); file != fontFiles_.end())
+            for (const view::FeatureTag tag : declaredLayouts_.lacking(file->second, wanted))
+                lacking.push_back(view::featureText(tag));
         const std::string mark = glyphane::lackingFeaturesMark(lacking);
-        entry.note = entry.note.empty() ? mark : entry.note + " " + mark;
+        std::string note = mark.empty() ? before : before.empty() ? mark : before + " " + mark;
+        if (note == entry.note)
+            continue;
+        entry.note = std::move(note);
         ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
     }
 }

@@ -114,6 +114,8 @@ private:
     void glyphFeaturesChanged();
     glyphane::EntryFilter withFeatureFilter(glyphane::EntryFilter filter);
     void showFeatureMarks();
+    void featureMarksOfNewList();
+    void readDeclaredLayouts();
     std::vector<glyphane::view::FeatureTag> featuresTurnedOn() const;
 
     void connectPrintingCommands();
@@ -153,5 +155,6 @@ private:
     TGlyphSettings* glyphSettings_ = nullptr; // owned by the form, made when first shown
     std::vector<glyphane::TypedFeature> features_; // what it sets
     glyphane::view::DeclaredLayouts declaredLayouts_;
+    std::vector<std::string> notesWithoutFeatures_; // each entry's note, as the marks before them left it
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 };

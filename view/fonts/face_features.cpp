@@ -9,6 +9,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace glyphane::view {
 
@@ -92,6 +93,29 @@ std::vector<FeatureTag> DeclaredLayouts::lacking(const FontFile& font, const std
         if (!std::binary_search(layout->features.begin(), layout->features.end(), tag))
             lacking.push_back(tag);
     return lacking;
+}
+
+void DeclaredLayouts::readAll(const std::vector<FontFile>& fonts)
+{
+    std::vector<std::pair<std::string, const FontFile*>> unread;
+    for (const FontFile& font : fonts)
+        if (std::string key = FontFaces::keyOf(font); !known_.contains(key)) {
+            known_.try_emplace(key);
+            unread.emplace_back(std::move(key), &font);
+        }
+    constexpr std::size_t Threads = 4, LeastEach = 256;
+    std::vector<std::optional<platform::DeclaredLayout>> read(unread.size());
+    const std::size_t threads = std::clamp<std::size_t>(unread.size() / LeastEach, 1, Threads);
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t t = 0; t < threads; ++t)
+            readers.emplace_back([&, t] {
+                for (std::size_t k = t; k < unread.size(); k += threads)
+                    read[k] = platform::declaredLayout(*unread[k].second);
+            });
+    }
+    for (std::size_t k = 0; k < unread.size(); ++k)
+        known_[unread[k].first] = std::move(read[k]);
 }
 
 bool DeclaredLayouts::hasAll(const FontFile& font, const std::vector<FeatureTag>& wanted)

@@ -40,6 +40,9 @@ public:
     std::vector<FeatureTag> lacking(const FontFile& font, const std::vector<FeatureTag>& wanted);
     // Whether it has every one of `wanted`; false when the file is no such face.
     bool hasAll(const FontFile& font, const std::vector<FeatureTag>& wanted);
+    // Reads those of `fonts` not read yet, on a few threads at once: a list of
+    // thousands of files is mostly waiting on opens.
+    void readAll(const std::vector<FontFile>& fonts);
 
 private:
     std::unordered_map<std::string, std::optional<platform::DeclaredLayout>> known_;
