@@ -52,6 +52,19 @@ const std::vector<FeatureTag>& featureTagsOf(FontFace& face)
     return *face.featureTags;
 }
 
+namespace {
+bool hasVerticalForms(const std::vector<FeatureTag>& tags)
+{
+    return std::binary_search(tags.begin(), tags.end(), featureTag("vert"))
+        || std::binary_search(tags.begin(), tags.end(), featureTag("vrt2"));
+}
+} // namespace
+
+VerticalSupport verticalSupportOf(FontFace& face)
+{
+    return {hasVerticalForms(featureTagsOf(face)), FT_HAS_VERTICAL(face.ft) != 0};
+}
+
 std::vector<FeatureTag> featuresLacking(FontFaces& faces, const FontFile& font, const std::vector<FeatureTag>& wanted)
 {
     std::vector<FeatureTag> lacking;
@@ -93,6 +106,12 @@ std::vector<FeatureTag> DeclaredLayouts::lacking(const FontFile& font, const std
         if (!std::binary_search(layout->features.begin(), layout->features.end(), tag))
             lacking.push_back(tag);
     return lacking;
+}
+
+VerticalSupport DeclaredLayouts::vertical(const FontFile& font)
+{
+    const platform::DeclaredLayout* layout = of(font);
+    return layout ? VerticalSupport{hasVerticalForms(layout->features), layout->verticalMetrics} : VerticalSupport{};
 }
 
 void DeclaredLayouts::readAll(const std::vector<FontFile>& fonts)
