@@ -4,7 +4,6 @@
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
-#include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -34,11 +33,7 @@ const std::vector<FeatureTag>& featureTagsOf(FontFace& face)
 {
     if (face.featureTags)
         return *face.featureTags;
-    if (!face.hb) {
-        face.hb = hb_ft_font_create_referenced(face.ft);
-        face.hbSize64 = face.size64;
-    }
-    hb_face_t* hbFace = hb_font_get_face(face.hb);
+    hb_face_t* hbFace = hb_font_get_face(harfBuzzFont(face));
     std::vector<FeatureTag> tags;
     addTableFeatures(hbFace, HB_OT_TAG_GSUB, tags);
     addTableFeatures(hbFace, HB_OT_TAG_GPOS, tags);

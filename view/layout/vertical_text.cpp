@@ -3,7 +3,6 @@
 #include "view/fonts/font_faces.h"
 #include "view/layout/shaped_text.h"
 
-#include <hb-ft.h>
 #include <hb.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -67,11 +66,7 @@ VerticalText shapeVertical(FontFaces& faces, const FontFile& font, const std::st
     if (!f)
         return out;
     out.loaded = true;
-    if (!f->hb)
-        f->hb = hb_ft_font_create_referenced(f->ft);
-    else if (f->hbSize64 != f->size64)
-        hb_ft_font_changed(f->hb);
-    f->hbSize64 = f->size64;
+    hb_font_t* hbFont = harfBuzzFont(*f);
     const float scale = static_cast<float>(f->scale / 64.0);
     // The face's ascender and descender as designed, not rounded to pixels as
     // FreeType's size metrics are: a column is an em wide for a CJK face.
@@ -82,9 +77,6 @@ VerticalText shapeVertical(FontFaces& faces, const FontFile& font, const std::st
     // A sideways run's em box, ascent to descent, centred on the column.
     const float sidewaysBaseline = (descent - ascent) / 2;
 
-    std::vector<hb_feature_t> hbFeatures;
-    for (const FontFeature& feature : features.list())
-        hbFeatures.push_back({feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
     std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
     float pen = 0;
     for (const Run& run : orientationRuns(text)) {
@@ -93,8 +85,7 @@ VerticalText shapeVertical(FontFaces& faces, const FontFile& font, const std::st
                            static_cast<int>(run.end - run.begin));
         hb_buffer_set_direction(buffer.get(), run.sideways ? HB_DIRECTION_LTR : HB_DIRECTION_TTB);
         hb_buffer_guess_segment_properties(buffer.get());
-        hb_shape(f->hb, buffer.get(), hbFeatures.empty() ? nullptr : hbFeatures.data(),
-                 static_cast<unsigned int>(hbFeatures.size()));
+        shapeWithFeatures(hbFont, buffer.get(), features);
         unsigned int count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
