@@ -110,6 +110,8 @@ void FontListView::clear()
     ++generation_;
     lines_.clear();
     annotations_.clear();
+    marks_.clear();
+    markCount_ = 0;
     widestEms_.clear();
     lines_.shrink_to_fit();
     faceNames_.clear();
@@ -416,6 +418,8 @@ void FontListView::paintEvent(QPaintEvent* event)
                 backgroundReach_.inked(TextInset
                                        + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
                                                                  noteColour(), note->second));
+            if (marksInUse_ && lineRole(i) == EntryLine::Name && markShownOn(i))
+                backgroundReach_.inked(TextInset + paintMark(painter, i, *layout, y, entryMarked(entryOfLine(i))));
             painter.translate(-TextInset, 0);
         } else {
             if (unfinished_.try_emplace(i, Clock::now()).second)

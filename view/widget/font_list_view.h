@@ -118,6 +118,18 @@ public:
     // from the keyboard: below the entry's name line, in global coordinates.
     QPoint entryAnchor(std::size_t line);
 
+    // The shortlist's marks, by entry (as listing/entry_lines.h counts them): a
+    // marked entry shows a star after its name and note, in the current entry
+    // frame's colour. A new list starts with none. Once any entry has been
+    // marked, the current entry shows where its mark would be, as an outline,
+    // while the view has the focus; until then nothing shows.
+    void setEntryMarked(std::size_t entry, bool marked);
+    bool entryMarked(std::size_t entry) const;
+    std::size_t markedCount() const { return markCount_; }
+    // Where a marked entry's mark is drawn, in viewport coordinates; null when
+    // the entry has none or is off the screen.
+    QRect markRect(std::size_t entry);
+
     // Shown where the list would be when it has no line at all (a filter that
     // leaves no font), in the secondary text colour; no line of the list, so
     // never copied or selected. Empty shows nothing.
@@ -201,6 +213,9 @@ Q_SIGNALS:
     // The details of the entry holding `line` were asked for (Shift+F1, on the
     // current entry).
     void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    // The mark of the entry holding `line` was asked to change: by Space on the
+    // current entry, or a click on the mark itself.
+    void entryMarkRequested(std::size_t line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -265,6 +280,15 @@ private:
     void ensureEntryVisible(std::size_t firstLine);
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
+    QRectF markBox(std::size_t line, const LineLayout& layout, std::int64_t top) const;
+    // Paints the entry's mark on its name line; gives the ink's right edge.
+    double paintMark(QPainter& painter, std::size_t line, const LineLayout& layout, std::int64_t top, bool filled);
+    // Whether the name line shows a mark or the outline of one.
+    bool markShownOn(std::size_t nameLine) const;
+    // The marked name line whose mark is at a point of the viewport, if any.
+    std::optional<std::size_t> markAt(const QPoint& point);
+    // The top of a line on the screen, in viewport coordinates; none off it.
+    std::optional<std::int64_t> lineTopOnScreen(std::size_t line);
     void prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine);
     void shareLinesOnScreen(bool anyFace);
     LineColours lineColours() const;
@@ -317,6 +341,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::vector<StoredLine> lines_;
     std::unordered_map<std::size_t, QString> annotations_;
+    std::vector<bool> marks_; // by entry; empty until an entry is marked
+    std::size_t markCount_ = 0;
+    bool marksInUse_ = false; // an entry has been marked since the view was made
 
     QString interfaceFamily_;
     FallbackFonts fallback_;
