@@ -19,6 +19,7 @@
 // (LineRenderer, given the palette's colours and the device pixel ratio); the
 // fonts room opens the font files and finds the fallback chain.
 #include "view/fonts/fallback_fonts.h"
+#include "view/layout/line_height_guess.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/line_layout_cache.h"
 #include "view/render/font_files.h"
@@ -264,7 +265,6 @@ private:
                                            std::optional<LinePreparer::Prepared> prepared = std::nullopt);
     QFont qtFont(int points) const;
     double pixelsFor(int points) const;
-    std::int64_t estimatedHeight(const StoredLine& line) const;
     void setLineHeight(std::size_t line, std::int64_t height, bool measured = true);
     // A line about to be shown before it is made gets the height its face's
     // headers give it, the height it will have (one row, glyphs within them);
@@ -327,16 +327,10 @@ private:
     // list is near: a line's real height is never a quarter of its estimate.
     static constexpr std::int64_t FarFromTheEnd = 4;
     std::unordered_map<std::string, FontFile> fontFiles_;
-    std::unordered_map<std::string, std::optional<platform::DeclaredLineMetrics>> declaredMetrics_; // by face
-    std::unordered_map<std::string, std::optional<platform::DeclaredInk>> declaredInk_; // by face and text
-    static constexpr std::size_t MaxDeclaredInks = 8192;
+    LineHeightGuess heightGuess_;
     std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
     bool isLargeFile(const std::string& path);
     bool costlyToOpen(const FontFile& file);
-    // The widest each text has come out so far, in ems of its size: a line
-    // shown before it is made is given one row only where its text has always
-    // fitted in one with room to spare.
-    std::unordered_map<std::string, double> widestEms_;
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::vector<StoredLine> lines_;
