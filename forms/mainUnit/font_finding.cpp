@@ -79,9 +79,10 @@ void TmainFrm::showMarks()
     if (shortlist_.empty())
         return;
     shortlist_.markEntries(entries_);
+    std::vector<bool> marks(entries_.size());
     for (std::size_t k = 0; k < entries_.size(); ++k)
-        if (entries_[k].marked)
-            ui->MainEdit->setEntryMarked(k, true);
+        marks[k] = entries_[k].marked;
+    ui->MainEdit->setEntryMarks(std::move(marks));
 }
 
 // Space, a click on the mark, or the entry menu. With only the marked shown,

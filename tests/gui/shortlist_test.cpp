@@ -41,6 +41,7 @@ protected:
     void spaceOn(const std::string& name)
     {
         view->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); })) << "the view never took the focus";
         const std::size_t entry = entryIndex(name);
         ASSERT_LT(entry, window->listedEntries().size()) << name;
         view->setCurrentEntryLine(0);
@@ -114,8 +115,9 @@ TEST_F(Shortlisting, SpaceTheMenuAndAClickOnTheMarkEachSetAndLiftIt)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark.center());
     EXPECT_FALSE(view->entryMarked(fixture));
     EXPECT_EQ(view->currentEntryLine(), nameLineOf(fixture));
-    // Now shown as an outline on the current entry: clicked, it marks it again.
-    ASSERT_FALSE(view->markRect(fixture).isNull());
+    // Now shown as an outline on the current entry (the view has the focus
+    // once the window is active again): clicked, it marks it again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->markRect(fixture).isNull(); }));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->markRect(fixture).center());
     EXPECT_TRUE(view->entryMarked(fixture));
     spaceOn("Fixture Sans");

@@ -125,6 +125,8 @@ public:
     // marked, the current entry shows where its mark would be, as an outline,
     // while the view has the focus; until then nothing shows.
     void setEntryMarked(std::size_t entry, bool marked);
+    // Every entry's mark at once, by entry, as a new list starts with them.
+    void setEntryMarks(std::vector<bool> marks);
     bool entryMarked(std::size_t entry) const;
     std::size_t markedCount() const { return markCount_; }
     // Where a marked entry's mark is drawn, in viewport coordinates; null when

@@ -49,6 +49,15 @@ std::optional<std::int64_t> FontListView::lineTopOnScreen(std::size_t line)
     return y;
 }
 
+void FontListView::setEntryMarks(std::vector<bool> marks)
+{
+    marks.resize(entriesIn(lines_.size()));
+    marks_ = std::move(marks);
+    markCount_ = static_cast<std::size_t>(std::count(marks_.begin(), marks_.end(), true));
+    marksInUse_ = marksInUse_ || markCount_ > 0;
+    viewport()->update();
+}
+
 bool FontListView::entryMarked(std::size_t entry) const
 {
     return entry < marks_.size() && marks_[entry];
