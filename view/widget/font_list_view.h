@@ -162,28 +162,6 @@ public:
     // shows is the same either way.
     void setPreparingAhead(bool on);
     bool preparingAhead() const { return preparer_ != nullptr; }
-    // Waits for the second thread to make every line it was asked for.
-    void waitForLinesAhead()
-    {
-        if (preparer_)
-            preparer_->waitUntilIdle();
-    }
-    // Held, the second thread starts no line: the view shows, in a frame, the
-    // lines it was asked for as if it were slow.
-    void holdLinesAhead(bool on)
-    {
-        if (preparer_)
-            preparer_->hold(on);
-    }
-    // Repaints now, filling every row whole, as the first paint into a new
-    // window does (for tests that compare a screen with what later paints left).
-    void repaintWhole()
-    {
-        backgroundReach_.forget();
-        viewport()->repaint();
-    }
-    // How many lines the second thread has made ready that the view then showed.
-    std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
     // How long the view may spend making lines itself in one frame of scrolling
     // (from an input event to its paint, and the paints that finish what it left).
@@ -192,13 +170,20 @@ public:
     // the view repaints when it is made. Zero (the default) makes every line
     // before it is shown.
     void setFrameBudget(std::chrono::microseconds budget) { frameBudget_ = budget; }
-    // Sample lines shown unfinished so far; the longest one stayed unfinished
-    // on screen, in milliseconds; and how many came out of another height than
-    // the space they were shown in.
-    std::size_t linesShownUnfinished() const { return linesShownUnfinished_; }
-    double worstFinishMs() const { return worstFinishMs_; }
-    std::size_t linesResizedWhenFinished() const { return linesResizedWhenFinished_; }
-    bool hasUnfinishedLines() const { return !unfinished_.empty(); }
+
+    // What the view has done so far, for the benchmarks and the tests.
+    struct Statistics {
+        std::size_t linesPreparedAhead = 0;       // made by the second thread, then shown
+        std::size_t linesShownUnfinished = 0;     // sample lines shown before they were made
+        double worstFinishMs = 0;                 // the longest one stayed so on screen
+        std::size_t linesResizedWhenFinished = 0; // made in another height than the space they were shown in
+        bool unfinishedOnScreen = false;          // a line on screen is still unfinished
+    };
+    Statistics statistics() const
+    {
+        return {linesPreparedAhead_, linesShownUnfinished_, worstFinishMs_, linesResizedWhenFinished_,
+                !unfinished_.empty()};
+    }
 
     // AccessibleTextSource: positions in the widget's own coordinates.
     std::uint64_t textGeneration() const override { return generation_; }
@@ -236,6 +221,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class FontListViewTestPeer;
+
     struct StoredLine {
         // Shared between lines of the same text: a list repeats its sample (and
         // its empty line) once for every family.
