@@ -236,6 +236,30 @@ private:
     };
     using Position = TextPosition;
 
+    // The lines on screen, from the top line down, with where each is, in
+    // viewport coordinates: made for the scroll position, size and heights as
+    // they are, and kept until one of them changes, so that a paint is a loop
+    // over them and nothing looks for what is on screen line by line.
+    struct ScreenLine {
+        std::size_t line;
+        std::int64_t top;
+        std::int64_t height;
+    };
+    struct ScreenKey {
+        std::size_t topLine;
+        std::int64_t topOffset;
+        int height;
+        int width;
+        std::uint64_t heights;
+        std::uint64_t generation;
+        friend bool operator==(const ScreenKey&, const ScreenKey&) = default;
+    };
+    ScreenKey screenKey() const;
+    // In a paint, lines are made as the frame allows (some shown unfinished);
+    // elsewhere every line on screen is made.
+    const std::vector<ScreenLine>& screenLines(bool inPaint = false);
+    const ScreenLine* onScreen(std::size_t line);
+
     std::uint32_t faceId(const std::string& face);
     const LineLayout& layoutOf(std::size_t line);
     // The line's layout, made now unless the frame's time for making lines is
@@ -334,6 +358,9 @@ private:
     int insertionPoints_ = 0;
 
     LineLayoutCache layouts_;
+    std::vector<ScreenLine> screen_;
+    std::optional<ScreenKey> screenKey_;
+    std::uint64_t heightsVersion_ = 0; // bumped when any line's height changes
     bool rangeDirty_ = true;
 
     // The scroll position: a line and how far into it the view's top is, with
