@@ -13,7 +13,11 @@
 // the lines, the selection and the caret through AccessibleTextSource.
 //
 // The widget keeps only its own life: the lines, the scroll model, events, keys,
-// the selection and the requests to the second thread (LinePreparer). It asks
+// the selection, the shortlist's marks and the requests to the second thread
+// (LinePreparer). A paint fills a table of the lines on screen (where each
+// starts, how tall it is), kept until the view scrolls, resizes or a height
+// changes, and draws it in one loop; hit tests and positions look lines up in
+// the same table. Heights of lines not made yet come from LineHeightGuess. It asks
 // the layout room for a line's layout (layOutLine, kept in a LineLayoutCache:
 // runs, shaping, wrapping, hit testing) and the renderer to paint it
 // (LineRenderer, given the palette's colours and the device pixel ratio); the
