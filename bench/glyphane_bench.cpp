@@ -144,7 +144,7 @@ int session(const QString& sample)
         view->viewport()->repaint();
         // A page counts as shown once every line on it is finished: the view
         // repaints as the second thread makes the lines it showed unfinished.
-        while (view->hasUnfinishedLines())
+        while (view->statistics().unfinishedOnScreen)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double step = msSince(start);
         scrollMs += step;
@@ -168,7 +168,7 @@ int session(const QString& sample)
     std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"scroll_ms\": %.3f, \"worst_step_ms\": %.3f, "
                 "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f, \"lines_made_ahead\": %zu}\n",
                 window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs,
-                view->linesPreparedAhead());
+                view->statistics().linesPreparedAhead);
     return 0;
 }
 
@@ -498,20 +498,14 @@ int wheelScroll(const QString& sample)
     return 0;
 }
 
-// The view's count of lines it showed before they were finished, and the worst
-// time one took to be finished, printed when the view offers them (under these
-// names); the benchmark script reports them when they are there.
-template <typename View>
-std::string unfinishedFields(const View& view)
+// The view's count of lines it showed before they were finished, the worst
+// time one took to be finished, and how many were made in another height.
+std::string unfinishedFields(const glyphane::view::FontListView& view)
 {
-    std::string fields;
-    if constexpr (requires { view.linesShownUnfinished(); })
-        fields += ", \"lines_shown_unfinished\": " + std::to_string(view.linesShownUnfinished());
-    if constexpr (requires { view.worstFinishMs(); })
-        fields += ", \"worst_finish_ms\": " + std::to_string(view.worstFinishMs());
-    if constexpr (requires { view.linesResizedWhenFinished(); })
-        fields += ", \"lines_resized_when_finished\": " + std::to_string(view.linesResizedWhenFinished());
-    return fields;
+    const auto statistics = view.statistics();
+    return ", \"lines_shown_unfinished\": " + std::to_string(statistics.linesShownUnfinished)
+        + ", \"worst_finish_ms\": " + std::to_string(statistics.worstFinishMs)
+        + ", \"lines_resized_when_finished\": " + std::to_string(statistics.linesResizedWhenFinished);
 }
 
 // Events sent at a steady rate in real time, each timed until the frame it makes

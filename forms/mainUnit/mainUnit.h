@@ -5,6 +5,16 @@
 // fonts-folder command), and write the widgets back. platform/ is the thin layer
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
+//
+// The list on show is a list of entries (listing/list_entry.h: name, face,
+// catalogue place, size step, note, mark), kept here in entries_ as
+// listSamples made them; the view (view/widget) holds them as lines, drawn as
+// listing/entry_lines.h says (the one place that knows an entry is a name
+// line, a sample line and an empty line), with each entry's note and mark.
+// The marks themselves belong to the fonts, by name, in shortlist_
+// (listing/shortlist.h), and are set on each new list's entries. Printing
+// takes the view's lines; the HTML export walks the catalogue with the same
+// entry filter.
 #include "listing/sample_list.h"
 #include "listing/shortlist.h"
 #include "listing/string_list.h"
