@@ -39,6 +39,9 @@ GlyphGrid::GlyphGrid(FontFiles& fonts, QWidget* parent) : QAbstractScrollArea(pa
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it is given: a scroll moves what is on screen and
+    // paints only the rows it brings into view.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -54,6 +57,7 @@ void GlyphGrid::setInterfaceFamily(const QString& family)
 void GlyphGrid::setFontFile(const platform::FontFile& file)
 {
     file_ = file;
+    glyphIds_.clear();
     viewport()->update();
 }
 
@@ -65,6 +69,7 @@ void GlyphGrid::setGroups(std::vector<GlyphGroup> groups)
         cellCount_ += g.characters.size();
     anchor_ = current_ = 0;
     hovered_.reset();
+    glyphIds_.clear();
     place();
 }
 
@@ -189,6 +194,19 @@ bool GlyphGrid::presentAt(std::size_t cell) const
         return false;
     const auto [group, index] = groupAndIndex(cell);
     return groups_[group].present[index];
+}
+
+// A cell's glyph, looked up in the font's character map once.
+std::uint32_t GlyphGrid::glyphIdOf(std::size_t cell)
+{
+    if (glyphIds_.size() != cellCount_)
+        glyphIds_.assign(cellCount_, UnknownGlyph);
+    std::uint32_t& id = glyphIds_[cell];
+    if (id == UnknownGlyph) {
+        FontFace* face = fonts_.faces().open(file_);
+        id = face ? FT_Get_Char_Index(face->ft, characterOf(cell)) : 0;
+    }
+    return id;
 }
 
 QString GlyphGrid::describe(std::size_t cell) const
@@ -342,9 +360,11 @@ void GlyphGrid::changeEvent(QEvent* event)
         viewport()->update();
 }
 
-void GlyphGrid::scrollContentsBy(int, int)
+// What was on screen moves with the scroll; only the rows coming into view
+// are painted.
+void GlyphGrid::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    viewport()->scroll(dx, dy);
 }
 
 // The glyph centred in its cell on a common baseline; a character the font
@@ -362,9 +382,8 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
     const double pixels = glyphPixels();
     const double baseline = rect.top() + (rect.height() - pixels) / 2 + pixels * 0.82;
     if (groups_[group].present[index]) {
-        if (FontFace* face = fonts_.faces().sized(file_, pixels)) {
-            const auto glyphId = FT_Get_Char_Index(face->ft, c);
-            const GlyphImage* glyph = glyphId ? fonts_.glyph(file_, glyphId, pixels, ratio, text, background) : nullptr;
+        if (const std::uint32_t glyphId = glyphIdOf(placed_[group].firstCell + index)) {
+            const GlyphImage* glyph = fonts_.glyph(file_, glyphId, pixels, ratio, text, background);
             if (glyph && !glyph->tooLarge) {
                 if (!glyph->image.isNull()) {
                     const double width = glyph->image.width() / ratio;
@@ -408,31 +427,36 @@ void GlyphGrid::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), base);
     const double ratio = viewport()->devicePixelRatioF();
     const int scroll = verticalScrollBar()->value();
-    const int height = viewport()->height();
+    const int height = std::min(viewport()->height(), event->rect().bottom() + 1);
     const int size = cellSize();
     const QFont heading = headingFont();
     const QFontMetrics metrics(heading);
     const QColor rule = legibleSecondary(colours.color(QPalette::Mid), text, base);
-    QColor grid = colours.color(QPalette::Mid);
-    grid.setAlphaF(0.35);
+    // The grid's lines a third of the way from the base to the mid colour,
+    // mixed here: an opaque fill is a plain copy, a translucent one a blend.
+    const QColor mid = colours.color(QPalette::Mid);
+    const QColor grid = QColor::fromRgbF(base.redF() + (mid.redF() - base.redF()) * 0.35f,
+                                         base.greenF() + (mid.greenF() - base.greenF()) * 0.35f,
+                                         base.blueF() + (mid.blueF() - base.blueF()) * 0.35f);
+    const QRect exposed = event->rect();
     const std::size_t selFrom = std::min(anchor_, current_);
     const std::size_t selTo = std::max(anchor_, current_);
     for (std::size_t g = 0; g < placed_.size(); ++g) {
         const Placed& p = placed_[g];
         const int top = p.top - scroll;
         const int bottom = p.cellsTop + p.rows * size - scroll;
-        if (bottom < 0)
+        if (bottom < exposed.top())
             continue;
         if (top >= height)
             break;
-        if (top + headingHeight() > 0) {
+        if (top + headingHeight() > exposed.top()) {
             painter.setFont(heading);
             painter.setPen(text);
             const int baseline = top + (headingHeight() + metrics.ascent() - metrics.descent()) / 2;
             painter.drawText(QPoint(4, baseline), toQString(glyphGroupHeading(groups_[g])));
             painter.fillRect(QRect(0, top + headingHeight() - 1, columns_ * size, 1), rule);
         }
-        const int firstRow = std::max(0, (scroll - p.cellsTop) / size);
+        const int firstRow = std::max(0, (scroll + exposed.top() - p.cellsTop) / size);
         const std::size_t count = groups_[g].characters.size();
         for (int row = firstRow; row < p.rows; ++row) {
             const int y = p.cellsTop + row * size - scroll;

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,7 @@ private:
     void setCurrent(std::size_t cell, bool extend);
     void tell(std::optional<std::size_t> cell);
     QString describe(std::size_t cell) const;
+    std::uint32_t glyphIdOf(std::size_t cell);
     void drawCell(QPainter& painter, std::size_t group, std::size_t index, const QRect& rect, bool selected,
                   double ratio);
 
@@ -99,6 +101,9 @@ private:
     std::size_t anchor_ = 0;
     std::size_t current_ = 0;
     std::optional<std::size_t> hovered_;
+    // Each cell's glyph in the font, looked up when first drawn.
+    std::vector<std::uint32_t> glyphIds_;
+    static constexpr std::uint32_t UnknownGlyph = 0xFFFFFFFF;
 
     // Missing-glyph marks, drawn once each for the colour and ratio in use.
     std::unordered_map<char32_t, MissingMarkImage> marks_;

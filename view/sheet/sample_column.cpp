@@ -96,10 +96,27 @@ void SampleColumn::layOut(int width) const
     laidHeight_ = y;
 }
 
+// A column not on screen (a tab not chosen yet) is not laid out: opening each
+// face of a large family takes longer than the rest of the sheet. Its height is
+// estimated from its sizes until it shows.
 int SampleColumn::heightForWidth(int width) const
 {
+    if (!isVisible() && laidWidth_ != width) {
+        const int labelHeight = QFontMetrics(labelFont()).height();
+        int y = Gap;
+        for (const SampleRow& row : rows_)
+            y += labelHeight + static_cast<int>(std::ceil(pixelsFor(row.points) * 1.5)) + Gap;
+        return y;
+    }
     layOut(width);
     return laidHeight_;
+}
+
+void SampleColumn::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (laidWidth_ != width())
+        updateGeometry();
 }
 
 QSize SampleColumn::sizeHint() const
@@ -125,8 +142,8 @@ QRect SampleColumn::sampleRect(std::size_t i)
 void SampleColumn::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (heightForWidth(width()) != minimumHeight())
-        setMinimumHeight(laidHeight_);
+    if (const int height = heightForWidth(width()); height != minimumHeight())
+        setMinimumHeight(height);
 }
 
 void SampleColumn::changeEvent(QEvent* event)
