@@ -10,6 +10,7 @@
 #include "platform/font_file.h"
 #include "platform/font_file_reader.h"
 #include "view/fonts/colour_bitmaps.h"
+#include "view/fonts/font_features.h"
 #include "view/fonts/render_settings.h"
 
 #include <fontconfig/fontconfig.h>
@@ -43,6 +44,8 @@ struct FontFace {
     // outline gives it.
     std::unordered_map<std::uint32_t, std::pair<float, float>> ink;
     int inkSize64 = 0;
+    // The features its layout tables list, read when first asked for.
+    std::optional<std::vector<FeatureTag>> featureTags;
 
     FontFace() = default;
     FontFace(const FontFace&) = delete;

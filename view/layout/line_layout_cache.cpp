@@ -2,8 +2,9 @@
 
 namespace glyphane::view {
 
-void LineLayoutCache::reset(int width)
+void LineLayoutCache::reset(int width, FontFeatures features)
 {
+    features_ = std::move(features);
     layouts_.clear();
     use_.clear();
     glyphBytes_ = 0;
