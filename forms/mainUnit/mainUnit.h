@@ -117,6 +117,7 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void showFontSheet(std::size_t line);
     bool viewportEvent(QEvent* event);
 
     std::unique_ptr<Ui::TmainFrm> ui;

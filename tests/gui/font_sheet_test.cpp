@@ -3,7 +3,10 @@
 // font, the glyph grid's counts against the details', hovering, selecting and
 // copying glyphs through real events, closing, and its PDF read back with
 // pdftotext.
+#include "window_fixture.h"
+
 #include "forms/fontSheet/fontSheet.h"
+#include "listing/entry_lines.h"
 #include "listing/coverage.h"
 #include "listing/glyph_groups.h"
 #include "listing/jis_levels.h"
@@ -23,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
@@ -356,6 +360,132 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
     // The samples are outlines: the sample's text is nowhere.
     EXPECT_FALSE(text.contains(QStringLiteral("ABC亜")));
     EXPECT_FALSE(text.contains(QStringLiteral("ABC")));
+}
+
+// Opening a sheet from the main window's list, through real events.
+class SheetOpening : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        box->setText(QStringLiteral("Ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        view->viewport()->repaint();
+    }
+
+    std::size_t entryIndex(const std::string& name) const
+    {
+        const auto listed = window->listedEntries();
+        return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
+    }
+
+    // The sheets open now, by their titles.
+    static QStringList sheetTitles()
+    {
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfontSheetFrm*>(w) && w->isVisible())
+                titles << w->windowTitle();
+        titles.sort();
+        return titles;
+    }
+
+    // A point on the line, in the viewport, after scrolling it into view.
+    QPoint pointOnLine(std::size_t line)
+    {
+        view->scrollToLine(line);
+        view->viewport()->repaint();
+        return view->positionRect({line, 0}).center() + QPoint(2, 0);
+    }
+
+    void goTo(const std::string& name)
+    {
+        view->setFocus();
+        const std::size_t entry = entryIndex(name);
+        ASSERT_LT(entry, window->listedEntries().size());
+        while (view->currentEntryLine() > nameLineOf(entry))
+            QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        while (view->currentEntryLine() < nameLineOf(entry))
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    }
+
+    // Opens the entry menu of the current entry with Shift+F10 and presses
+    // `key` in it; whether the item of `itemName` was enabled.
+    bool chooseByKey(const char* itemName, Qt::Key key)
+    {
+        bool enabled = false;
+        PopupWatcher watcher("EntryMenu", [&](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            QAction* item = menu->findChild<QAction*>(itemName);
+            enabled = item && item->isEnabled();
+            QTest::keyClick(menu, key);
+            if (menu->isVisible())
+                menu->close();
+        });
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        return enabled;
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfontSheetFrm*>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(SheetOpening, EnterOnTheCurrentEntryOpensItsSheetAndEachEntryItsOwn)
+{
+    goTo("Fixture Serif");
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Serif - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    // Several at once: the list keeps the keyboard's way to another.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    goTo("Fixture Mincho");
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles().size() == 2; }));
+    EXPECT_EQ(sheetTitles(), (QStringList{"Fixture Mincho - Glyphane", "Fixture Serif - Glyphane"}));
+}
+
+TEST_F(SheetOpening, DoubleClickOnAnEntryOpensTheSheetOfThatEntry)
+{
+    const std::size_t entry = entryIndex("Fixture Variable");
+    ASSERT_LT(entry, window->listedEntries().size());
+    // On its sample line: the whole entry is the entry.
+    const QPoint at = pointOnLine(nameLineOf(entry) + 1);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Variable - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    EXPECT_EQ(view->currentEntryLine(), nameLineOf(entry));
+}
+
+TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
+{
+    goTo("Fixture Mincho");
+    EXPECT_TRUE(chooseByKey("FontSheetMnu", Qt::Key_V));
+    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Mincho - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    auto* sheet = qobject_cast<TfontSheetFrm*>(QApplication::activeWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = qobject_cast<TfontSheetFrm*>(QApplication::activeWindow());
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->subject().sample, "Ab") << "drawn with the list's sample";
+
+    // "Default" has no font of its own: the item is there, disabled, and
+    // neither it nor Enter opens a sheet.
+    sheet->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles().isEmpty(); }));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    goTo("Default");
+    EXPECT_FALSE(chooseByKey("FontSheetMnu", Qt::Key_V));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(sheetTitles().isEmpty());
 }
 
 } // namespace

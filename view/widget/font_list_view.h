@@ -201,6 +201,9 @@ Q_SIGNALS:
     // The details of the entry holding `line` were asked for (Shift+F1, on the
     // current entry).
     void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    // The entry holding `line` was asked to be shown up close: Enter on the
+    // current entry, or a double click on an entry.
+    void entryOpenRequested(std::size_t line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -211,6 +214,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

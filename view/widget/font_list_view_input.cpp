@@ -212,6 +212,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         contextMenuEvent(&menu);
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier && count > 0) {
+        Q_EMIT entryOpenRequested(currentEntryLine());
+        return;
+    }
     if (event->key() == Qt::Key_F1 && modifiers == Qt::ShiftModifier && count > 0) {
         const std::size_t line = currentEntryLine();
         Q_EMIT entryDetailsRequested(line, entryAnchor(line));
@@ -330,6 +334,13 @@ void FontListView::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void FontListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    if (const std::int64_t line = lineAt(event->position().toPoint()); event->button() == Qt::LeftButton && line >= 0)
+        Q_EMIT entryOpenRequested(static_cast<std::size_t>(line));
 }
 
 bool FontListView::inMargin(const QPoint& point) const
