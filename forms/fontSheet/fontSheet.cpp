@@ -1,6 +1,7 @@
 #include "fontSheet.h"
 
 #include "forms/error_box.h"
+#include "listing/feature_tags.h"
 #include "listing/glyph_groups.h"
 #include "listing/print_name.h"
 #include "listing/sample_text.h"
@@ -8,6 +9,8 @@
 #include "platform/font_coverage.h"
 #include "platform/font_finder.h"
 #include "platform/text.h"
+#include "view/fonts/face_features.h"
+#include "view/fonts/font_faces.h"
 #include "view/print/pdf_file.h"
 #include "view/render/font_files.h"
 #include "view/sheet/glyph_grid.h"
@@ -15,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -33,6 +38,7 @@
 #endif
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 using glyphane::runGuarded;
@@ -47,6 +53,8 @@ namespace {
 constexpr std::size_t SheetOpenFaces = 8;
 constexpr std::size_t SheetGlyphBytes = 24u << 20;
 constexpr int PdfDotsPerInch = 300;
+// A hostile font may list thousands of features; the bar shows the first of them.
+constexpr int MostFeaturesShown = 240;
 
 QString pointsLabel(int points)
 {
@@ -183,6 +191,8 @@ QWidget* TfontSheetFrm::buildSizesTab()
         row->addWidget(InstanceCbx);
         layout->addWidget(bar);
     }
+    if (QWidget* features = buildFeaturesBar())
+        layout->addWidget(features);
     ladder_ = new glyphane::view::SampleColumn(*fonts_);
     ladder_->setObjectName("SizeLadder");
     ladder_->setInterfaceFamily(subject_.interfaceFont.family);
@@ -193,6 +203,80 @@ QWidget* TfontSheetFrm::buildSizesTab()
     ladder_->setRows(std::move(rows));
     layout->addWidget(scrolled(ladder_, "SizesArea"), 1);
     return tab;
+}
+
+namespace {
+
+// The features HarfBuzz applies to horizontal text unless told not to: their
+// toggles start on, and turning one off turns it off.
+bool onByDefault(const std::string& tag)
+{
+    static const std::set<std::string> defaults{"abvm", "blwm", "calt", "ccmp", "clig", "curs", "dist",
+                                                "kern", "liga", "locl", "mark", "mkmk", "rclt", "rlig"};
+    return defaults.contains(tag);
+}
+
+QString featureLabel(const std::string& tag)
+{
+    for (const auto& offered : glyphane::offeredFeatures())
+        if (offered.tag == tag)
+            return toQString(tag + " " + offered.label);
+    return toQString(tag);
+}
+
+} // namespace
+
+// The OpenType features the drawn face has (its GSUB and GPOS lists), each a
+// toggle of the ladder and the faces; none for a face without them.
+QWidget* TfontSheetFrm::buildFeaturesBar()
+{
+    std::vector<glyphane::view::FeatureTag> tags;
+    if (glyphane::view::FontFace* face = fonts_->faces().open(drawn_))
+        tags = glyphane::view::featureTagsOf(*face);
+    if (tags.empty())
+        return nullptr;
+    auto* content = new QWidget;
+    content->setObjectName("FeaturesBar");
+    auto* grid = new QGridLayout(content);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("機能:")), 0, 0);
+    constexpr int Columns = 6;
+    int k = 0;
+    for (const glyphane::view::FeatureTag tag : tags) {
+        if (k == MostFeaturesShown)
+            break;
+        const std::string text = glyphane::view::featureText(tag);
+        auto* toggle = new QCheckBox(featureLabel(text));
+        toggle->setObjectName(toQString("FeatureChk_" + text));
+        toggle->setChecked(onByDefault(text));
+        connect(toggle, &QCheckBox::toggled, this, [this, text](bool on) { FeatureChkToggle(text, on); });
+        grid->addWidget(toggle, k / Columns, 1 + k % Columns);
+        ++k;
+    }
+    grid->setColumnStretch(Columns + 1, 1);
+    // A font of hundreds of features keeps the ladder in sight: the toggles scroll.
+    auto* area = new QScrollArea;
+    area->setObjectName("FeaturesArea");
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    area->setMaximumHeight(std::min(content->sizeHint().height(), 6 * content->fontMetrics().height() + 24) + 2);
+    return area;
+}
+
+void TfontSheetFrm::FeatureChkToggle(const std::string& tag, bool on)
+{
+    const auto feature = glyphane::view::featureTag(tag);
+    if (on == onByDefault(tag))
+        features_.remove(feature);
+    else
+        features_.set(feature, on ? 1 : 0);
+    ladder_->setFeatures(features_);
+    if (faceColumn_)
+        faceColumn_->setFeatures(features_);
 }
 
 void TfontSheetFrm::InstanceCbxChange(int index)

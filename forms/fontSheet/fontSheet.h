@@ -8,6 +8,7 @@
 #include "platform/family_faces.h"
 #include "platform/font_families.h"
 #include "platform/interface_font.h"
+#include "view/fonts/font_features.h"
 #include "view/sheet/sheet_print.h"
 
 #include <QMainWindow>
@@ -64,10 +65,13 @@ public:
     void CopyMnuClick();
     void SelectAllMnuClick();
     void InstanceCbxChange(int index);
+    // A feature's toggle: on, or back to what the font does by default.
+    void FeatureChkToggle(const std::string& tag, bool on);
 
 private:
     void buildMenus();
     QWidget* buildSizesTab();
+    QWidget* buildFeaturesBar();
     QWidget* buildFacesTab();
     QWidget* buildGlyphsTab();
     QWidget* buildDetailsTab();
@@ -78,6 +82,7 @@ private:
     glyphane::platform::FontVariations variations_;
     glyphane::platform::FontFile drawn_; // the ladder's face: the family's, or a chosen instance
     std::unique_ptr<glyphane::view::FontFiles> fonts_;
+    glyphane::view::FontFeatures features_;
     QTabWidget* SheetTabs = nullptr;
     glyphane::view::SampleColumn* ladder_ = nullptr;
     glyphane::view::SampleColumn* faceColumn_ = nullptr;

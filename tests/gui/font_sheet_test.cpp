@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -360,6 +361,38 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
     // The samples are outlines: the sample's text is nowhere.
     EXPECT_FALSE(text.contains(QStringLiteral("ABC亜")));
     EXPECT_FALSE(text.contains(QStringLiteral("ABC")));
+}
+
+// On the typesetting fixture: "Tate Mincho" has 'palt', which narrows あ from
+// 1000 units to 800 and い to 900.
+TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
+{
+    auto sheet = openSheet("Tate Mincho", "ああい");
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    auto* palt = sheet->findChild<QCheckBox*>("FeatureChk_palt");
+    ASSERT_TRUE(palt) << "the font's features offered";
+    EXPECT_EQ(palt->text(), QStringLiteral("palt プロポーショナル字幅"));
+    EXPECT_FALSE(palt->isChecked());
+    const auto widths = [&] {
+        std::vector<double> w;
+        for (std::size_t i = 0; i < sheet->ladder()->rows().size(); ++i)
+            w.push_back(drawnWidth(*sheet->ladder()->sampleLayout(i)));
+        return w;
+    };
+    const std::vector<double> plain = widths();
+    QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
+    ASSERT_TRUE(palt->isChecked());
+    const std::vector<double> proportional = widths();
+    ASSERT_EQ(plain.size(), proportional.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const double pixels = sheet->ladder()->pixelsFor(sheet->ladder()->rows()[i].points);
+        EXPECT_NEAR(plain[i] - proportional[i], 0.5 * pixels, 1.5) << sheet->ladder()->rows()[i].label.toStdString();
+    }
+    // Off again: the font's default widths.
+    QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
+    EXPECT_EQ(widths(), plain);
 }
 
 // Opening a sheet from the main window's list, through real events.

@@ -51,6 +51,16 @@ void SampleColumn::setRows(std::vector<SampleRow> rows)
     update();
 }
 
+void SampleColumn::setFeatures(const FontFeatures& features)
+{
+    if (features == features_)
+        return;
+    features_ = features;
+    laidWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
 double SampleColumn::pixelsFor(double points) const
 {
     return points * logicalDpiY() / 72.0;
@@ -88,7 +98,7 @@ void SampleColumn::layOut(int width) const
         Laid line;
         line.labelTop = y;
         line.sampleTop = y + labelHeight;
-        line.layout = layOutLine(fonts_.faces(), std::move(request), textWidth(width));
+        line.layout = layOutLine(fonts_.faces(), std::move(request), textWidth(width), features_);
         y = line.sampleTop + static_cast<int>(line.layout->height) + Gap;
         laid_.push_back(std::move(line));
     }

@@ -5,6 +5,7 @@
 // alone; the labels are in the interface font, in the secondary colour. The
 // column is as tall as its lines at its width, for a scroll area to hold.
 #include "platform/font_file.h"
+#include "view/fonts/font_features.h"
 #include "view/layout/line_layout.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ public:
     void setInterfaceFamily(const QString& family);
     void setSample(const std::string& sample);
     void setRows(std::vector<SampleRow> rows);
+    // The OpenType features every sample is shaped with; none, the fonts' defaults.
+    void setFeatures(const FontFeatures& features);
+    const FontFeatures& features() const { return features_; }
     const std::vector<SampleRow>& rows() const { return rows_; }
 
     // The sample's layout in row `i` at the column's width; null for no row.
@@ -70,6 +74,7 @@ private:
     QString interfaceFamily_;
     std::string sample_;
     std::vector<SampleRow> rows_;
+    FontFeatures features_;
     // Laid out for one width; a new width, sample or row set lays out again.
     mutable std::vector<Laid> laid_;
     mutable int laidWidth_ = -1;
