@@ -111,6 +111,23 @@ int shots(const QString& dir, const std::string& family, const std::string& samp
         settle();
         QTest::qWait(50);
         sheet->grab().save(QDir(dir).filePath(QStringLiteral("sheet-%1.png").arg(names[t])));
+        if (t == 2) {
+            // The heading of the first Japanese set the font lacks most of, and
+            // its missing characters in place.
+            auto* grid = sheet->glyphGrid();
+            const auto& groups = grid->groups();
+            std::size_t first = 0;
+            for (const auto& g : groups) {
+                if (g.set && g.missingCount() > 0)
+                    break;
+                first += g.characters.size();
+            }
+            QScrollBar* bar = grid->verticalScrollBar();
+            bar->setValue(bar->value() + grid->cellRect(first).top() - 3 * grid->cellSize());
+            settle();
+            QTest::qWait(50);
+            sheet->grab().save(QDir(dir).filePath(QStringLiteral("sheet-glyphs-missing.png")));
+        }
     }
     return 0;
 }

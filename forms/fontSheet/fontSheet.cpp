@@ -242,7 +242,7 @@ QWidget* TfontSheetFrm::buildFeaturesBar()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(QStringLiteral("機能:")), 0, 0);
-    constexpr int Columns = 6;
+    constexpr int Columns = 4;
     int k = 0;
     for (const glyphane::view::FeatureTag tag : tags) {
         if (k == MostFeaturesShown)

@@ -412,12 +412,12 @@ protected:
         return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
     }
 
-    // The sheets open now, by their titles.
-    static QStringList sheetTitles()
+    // The window's sheets open now, by their titles.
+    QStringList sheetTitles() const
     {
         QStringList titles;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfontSheetFrm*>(w) && w->isVisible())
+            if (qobject_cast<TfontSheetFrm*>(w) && w->isVisible() && w->parentWidget() == window.get())
                 titles << w->windowTitle();
         titles.sort();
         return titles;
@@ -472,14 +472,14 @@ TEST_F(SheetOpening, EnterOnTheCurrentEntryOpensItsSheetAndEachEntryItsOwn)
 {
     goTo("Fixture Serif");
     QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Serif - Glyphane"}; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Serif - Glyphane"}; }))
         << sheetTitles().join(", ").toStdString();
     // Several at once: the list keeps the keyboard's way to another.
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     goTo("Fixture Mincho");
     QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles().size() == 2; }));
     EXPECT_EQ(sheetTitles(), (QStringList{"Fixture Mincho - Glyphane", "Fixture Serif - Glyphane"}));
 }
 
@@ -490,7 +490,7 @@ TEST_F(SheetOpening, DoubleClickOnAnEntryOpensTheSheetOfThatEntry)
     // On its sample line: the whole entry is the entry.
     const QPoint at = pointOnLine(nameLineOf(entry) + 1);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Variable - Glyphane"}; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Variable - Glyphane"}; }))
         << sheetTitles().join(", ").toStdString();
     EXPECT_EQ(view->currentEntryLine(), nameLineOf(entry));
 }
@@ -499,7 +499,7 @@ TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
 {
     goTo("Fixture Mincho");
     EXPECT_TRUE(chooseByKey("FontSheetMnu", Qt::Key_V));
-    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles() == QStringList{"Fixture Mincho - Glyphane"}; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Mincho - Glyphane"}; }))
         << sheetTitles().join(", ").toStdString();
     auto* sheet = qobject_cast<TfontSheetFrm*>(QApplication::activeWindow());
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -511,7 +511,7 @@ TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
     // "Default" has no font of its own: the item is there, disabled, and
     // neither it nor Enter opens a sheet.
     sheet->close();
-    ASSERT_TRUE(QTest::qWaitFor([] { return sheetTitles().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles().isEmpty(); }));
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     goTo("Default");
