@@ -234,10 +234,25 @@ int main(int argc, char** argv)
     settle();
     malloc_trim(0);
     const double closedMb = residentMb();
+    // Once more, opened, scrolled through and closed: what the first left
+    // behind is caches a sheet fills once (Qt's fonts for its texts), not
+    // memory each sheet keeps.
+    QPointer<TfontSheetFrm> again2 = openFontSheet(&window, finder, family, sample, interfaceFont);
+    if (!again2 || !QTest::qWaitForWindowExposed(again2.data()))
+        return 1;
+    again2->findChild<QTabWidget*>("SheetTabs")->setCurrentIndex(2);
+    for (int value = 0; value < again2->glyphGrid()->verticalScrollBar()->maximum(); value += step) {
+        again2->glyphGrid()->verticalScrollBar()->setValue(value + step);
+        QCoreApplication::processEvents();
+    }
+    again2->close();
+    settle();
+    malloc_trim(0);
+    const double closedAgainMb = residentMb();
     std::printf("{\"family\": \"%s\", \"faces\": %zu, \"glyphs\": %zu, \"ratio\": %.1f, \"made_ms\": %.1f, \"exposed_ms\": %.1f, \"first_screen_ms\": %.1f, "
                 "\"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, "
-                "\"listed_mb\": %.1f, \"open_mb\": %.1f, \"scrolled_mb\": %.1f, \"closed_mb\": %.1f}\n",
+                "\"listed_mb\": %.1f, \"open_mb\": %.1f, \"scrolled_mb\": %.1f, \"closed_mb\": %.1f, \"closed_again_mb\": %.1f}\n",
                 family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, glyphTabMs, frames.size(),
-                median, worst, cachedWorst, wholeWorst, listedMb, openMb, scrolledMb, closedMb);
+                median, worst, cachedWorst, wholeWorst, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
     return 0;
 }

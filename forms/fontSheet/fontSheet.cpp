@@ -56,6 +56,16 @@ constexpr int PdfDotsPerInch = 300;
 // A hostile font may list thousands of features; the bar shows the first of them.
 constexpr int MostFeaturesShown = 240;
 
+// A sheet is a few pages: the windows go on painting while it is drawn, and
+// nothing stops it.
+ListPrinter::Progress keepPainting()
+{
+    return [](std::size_t, std::size_t) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+}
+
 QString pointsLabel(int points)
 {
     return QStringLiteral("%1 pt").arg(points);
@@ -391,11 +401,7 @@ bool TfontSheetFrm::writePdf(const QString& path)
         const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
         const glyphane::view::PdfSettings settings{page, PdfDotsPerInch, toQString(subject_.family.name),
                                                    QStringLiteral("Glyphane")};
-        const auto keepPainting = [](std::size_t, std::size_t) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        };
-        if (glyphane::view::writeListPdf(printer, output.device(), settings, keepPainting) != ListPrinter::Outcome::Printed)
+        if (glyphane::view::writeListPdf(printer, output.device(), settings, keepPainting()) != ListPrinter::Outcome::Printed)
             throw glyphane::Error(glyphane::cannotCreateMessage(file));
         output.commit();
         written = true;
@@ -437,11 +443,7 @@ void TfontSheetFrm::PrintMnuClick()
             return;
         }
         ListPrinter sheet(glyphane::view::printedSheet(sheetToPrint()));
-        const auto keepPainting = [](std::size_t, std::size_t) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
-        };
-        if (sheet.print(printer, keepPainting, [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
+        if (sheet.print(printer, keepPainting(), [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
             throw glyphane::Error("印刷できませんでした");
     });
 }
