@@ -6,6 +6,7 @@
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
 #include "listing/sample_list.h"
+#include "listing/shortlist.h"
 #include "listing/string_list.h"
 #include "platform/font_families.h"
 #include "platform/font_file.h"
@@ -58,6 +59,7 @@ public:
 
     // Finding a font: filters, the sample size, and what each entry offers.
     void CoveredOnlyMnuClick();
+    void MarkedOnlyMnuClick();
     void FindMnuClick();
     void FindEbxChange();
     void FindEbxEscape();
@@ -118,6 +120,8 @@ private:
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
     void showFontSheet(std::size_t line);
+    void toggleMark(std::size_t line);
+    void showMarks();
     bool viewportEvent(QEvent* event);
 
     std::unique_ptr<Ui::TmainFrm> ui;
@@ -136,5 +140,7 @@ private:
     std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;
+    glyphane::Shortlist shortlist_;   // the marked fonts, for the program's run
+    std::optional<int> stepBeforeComparing_; // the size step before only the marked were shown
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 };

@@ -221,6 +221,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         Q_EMIT entryDetailsRequested(line, entryAnchor(line));
         return;
     }
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier && count > 0) {
+        Q_EMIT entryMarkRequested(currentEntryLine());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -333,13 +337,23 @@ void FontListView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
+    // A click on a mark changes it, and makes its entry the current one.
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        if (const auto line = markAt(event->position().toPoint())) {
+            moveCursor({*line, 0}, false, false);
+            Q_EMIT entryMarkRequested(*line);
+            return;
+        }
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
+// A double click on an entry opens it, as a second press; one on a mark is a
+// second click on the mark.
 void FontListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);
-    if (const std::int64_t line = lineAt(event->position().toPoint()); event->button() == Qt::LeftButton && line >= 0)
+    const QPoint at = event->position().toPoint();
+    if (const std::int64_t line = lineAt(at); event->button() == Qt::LeftButton && line >= 0 && !markAt(at))
         Q_EMIT entryOpenRequested(static_cast<std::size_t>(line));
 }
 
