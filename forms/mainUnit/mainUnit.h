@@ -146,6 +146,7 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void showFontSheet(std::size_t line);
     void toggleMark(std::size_t line);
     void showMarks();
     bool viewportEvent(QEvent* event);
