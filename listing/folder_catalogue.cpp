@@ -40,6 +40,11 @@ std::vector<SourcedName> mergeFolderNames(const StringList& installed, const std
     return merged;
 }
 
+std::string folderEntryName(const std::string& family)
+{
+    return family + NotInstalledMark;
+}
+
 bool shows(SourceFilter filter, FontSource source)
 {
     switch (filter) {

@@ -28,6 +28,14 @@ struct SourcedName {
 std::vector<SourcedName> mergeFolderNames(const StringList& installed, const std::vector<std::string>& folderNames,
                                           const SortKey& keyOf);
 
+// The catalogue's name of a folder's family: the family's name with the word
+// that marks it as not installed. The word is part of the name line, so it is
+// drawn in the line's own colour, light or dark, and the printed list, the PDF
+// and the export carry it too; a family both installed and in a folder is two
+// names.
+std::string folderEntryName(const std::string& family);
+inline const std::string NotInstalledMark = " （未インストール）";
+
 // Which sources the list shows.
 enum class SourceFilter { All, InstalledOnly, FolderOnly };
 bool shows(SourceFilter filter, FontSource source);

@@ -50,7 +50,7 @@ void TmainFrm::connectFindingCommands()
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    return finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    return sourceFilter(finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query));
 }
 
 void TmainFrm::listWith(const std::string& sample)
@@ -217,7 +217,8 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     menu->setObjectName("EntryMenu");
     QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
-    connect(copyName, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(toQString(name)); });
+    connect(copyName, &QAction::triggered, this,
+            [family = familyNameOf(name)] { QApplication::clipboard()->setText(toQString(family)); });
     QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く(&F)"));
     openFolder->setObjectName("OpenFolderMnu");
     openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
@@ -229,6 +230,7 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
         showEntryDetails(entry * glyphane::LinesPerEntry, shownMenu->pos());
     });
+    addInstallItem(*menu, name);
     return menu;
 }
 

@@ -79,10 +79,12 @@ TEST(FontInstallWin, AFolderReadWithWindowsPaths)
 {
     wchar_t temp[MAX_PATH] = {};
     ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring folder = std::wstring(temp) + L"フォント フォルダ";
+    // ASCII names: the C runtime takes UTF-8 names by the program's manifest,
+    // which this test has not.
+    const std::wstring folder = std::wstring(temp) + L"font folder";
     CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"\\下").c_str(), nullptr);
-    ASSERT_TRUE(copyFile(GLYPHANE_INSTALL_FONT, folder + L"\\下\\later.ttf"));
+    CreateDirectoryW((folder + L"\\sub").c_str(), nullptr);
+    ASSERT_TRUE(copyFile(GLYPHANE_INSTALL_FONT, folder + L"\\sub\\later.ttf"));
     if (FILE* f = _wfopen((folder + L"\\readme.txt").c_str(), L"wb")) {
         std::fputs("not a font", f);
         std::fclose(f);
@@ -91,10 +93,12 @@ TEST(FontInstallWin, AFolderReadWithWindowsPaths)
     const auto faces = platform::readFolderFaces({platform::toUtf8(folder)}, goOn);
     EXPECT_EQ(faces->fontFiles, 1u);
     EXPECT_EQ(faces->notFonts, 1u);
+    EXPECT_EQ(faces->notRegular + faces->unreadable + faces->beyondBounds, 0u)
+        << faces->notRegular << " " << faces->unreadable << " " << faces->beyondBounds;
     const auto families = platform::folderFamilies({faces.get()});
     ASSERT_EQ(families.size(), 1u);
     EXPECT_EQ(families[0].name, "Installed Later");
-    EXPECT_EQ(families[0].file, platform::toUtf8(folder + L"\\下\\later.ttf"));
+    EXPECT_EQ(families[0].file, platform::toUtf8(folder + L"\\sub\\later.ttf"));
 }
 
 } // namespace
