@@ -190,7 +190,7 @@ int finding(const QString& sample)
     const std::size_t entries = window.listedEntries().size();
     std::size_t marked = 0;
     for (std::size_t k = 0; k < entries; ++k)
-        marked += view->lineAnnotation(k * glyphane::LinesPerEntry).empty() ? 0 : 1;
+        marked += view->lineAnnotation(glyphane::nameLineOf(k)).empty() ? 0 : 1;
 
     // The whole list page by page, with the marks drawn on every name line.
     view->setFocus();
@@ -251,7 +251,7 @@ int finding(const QString& sample)
             const std::vector<char32_t> counted = glyphane::countedCharacters(sampleText);
             for (std::size_t k = 0; k < listed.size(); ++k)
                 if (const auto missing = finder.missing(listed[k], counted); missing && *missing > 0)
-                    view->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+                    view->setLineAnnotation(glyphane::nameLineOf(k), glyphane::missingMark(*missing));
         }));
     // The first screen painted alone, to tell the pass from the paint.
     std::vector<double> paints;

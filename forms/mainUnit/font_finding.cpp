@@ -55,13 +55,13 @@ glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 
 void TmainFrm::listWith(const std::string& sample)
 {
-    listed_ = glyphane::listSamples(
+    entries_ = glyphane::listSamples(
         *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
         sampleSizeStep_);
     listedSample_ = sample;
     listShown_ = true;
     // A filter that leaves no font says so where the list would be.
-    ui->MainEdit->setEmptyNote(listed_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
+    ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
 }
 
@@ -70,13 +70,15 @@ void TmainFrm::showMissingMarks(const std::string& sample)
     const std::vector<char32_t> counted = glyphane::countedCharacters(sample);
     if (counted.empty())
         return;
-    for (std::size_t k = 0; k < listed_.size(); ++k)
-        if (const auto missing = finder_->missing(listed_[k], counted); missing && *missing > 0)
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        glyphane::ListEntry& entry = entries_[k];
+        if (const auto missing = finder_->missing(entry.name, counted); missing && *missing > 0) {
             // A face with no file to draw from lacks nothing in particular: said once.
-            ui->MainEdit->setLineAnnotation(k * glyphane::LinesPerEntry,
-                                            finder_->drawable(listed_[k])
-                                                ? glyphane::missingMark(*missing)
-                                                : std::string("このフォントは表示できません"));
+            entry.note = finder_->drawable(entry.name) ? glyphane::missingMark(*missing)
+                                                       : std::string("このフォントは表示できません");
+            ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
+        }
+    }
 }
 
 // A filter or size changed: the list on show follows it, with the sample it was
@@ -149,9 +151,9 @@ void TmainFrm::StandardSizeMnuClick()
 
 std::optional<std::size_t> TmainFrm::entryOfLine(std::size_t line) const
 {
-    if (line / glyphane::LinesPerEntry >= listed_.size())
+    if (glyphane::entryOfLine(line) >= entries_.size())
         return std::nullopt;
-    return line / glyphane::LinesPerEntry;
+    return glyphane::entryOfLine(line);
 }
 
 std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
@@ -164,15 +166,16 @@ std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
 
 QString TmainFrm::entryDetails(std::size_t entry)
 {
-    if (entry >= listed_.size())
+    if (entry >= entries_.size())
         return {};
-    return toQString(finder_->detailsText(listed_[entry], listedSample_));
+    return toQString(finder_->detailsText(entries_[entry].name, listedSample_));
 }
 
 QString TmainFrm::entryToolTip(const QPoint& viewportPoint)
 {
     const auto entry = entryAt(viewportPoint);
-    if (!entry || ui->MainEdit->lineAt(viewportPoint) % glyphane::LinesPerEntry != 0)
+    if (!entry || glyphane::lineRole(static_cast<std::size_t>(ui->MainEdit->lineAt(viewportPoint)))
+                       != glyphane::EntryLine::Name)
         return {};
     return entryDetails(*entry);
 }
@@ -209,9 +212,9 @@ std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
 
 std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
 {
-    if (entry >= listed_.size())
+    if (entry >= entries_.size())
         return nullptr;
-    const std::string name = listed_[entry];
+    const std::string name = entries_[entry].name;
     const std::string file = finder_->fileOf(name);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("EntryMenu");
@@ -228,7 +231,7 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     details->setEnabled(!file.empty());
     // Shown where the menu was.
     connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
-        showEntryDetails(entry * glyphane::LinesPerEntry, shownMenu->pos());
+        showEntryDetails(glyphane::nameLineOf(entry), shownMenu->pos());
     });
     addInstallItem(*menu, name);
     return menu;

@@ -84,8 +84,9 @@ public:
     // "詳細" show it too); empty for an entry that is no installed family.
     QString entryDetails(std::size_t entry);
 
-    // The entries of the list on show, in order, and the sample size step.
-    const std::vector<std::string>& listedEntries() const { return listed_; }
+    // The entries of the list on show, in order, their names, and the sample size step.
+    const glyphane::ListEntries& entries() const { return entries_; }
+    std::vector<std::string> listedEntries() const { return glyphane::entryNames(entries_); }
     int sampleSizeStep() const { return sampleSizeStep_; }
 
     QMenu* createPopupMenu() override;
@@ -158,7 +159,7 @@ private:
     glyphane::platform::InterfaceFont interfaceFont_;
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;
-    std::vector<std::string> listed_; // the entries on show
+    glyphane::ListEntries entries_;   // the entries on show
     std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;

@@ -2,7 +2,7 @@
 // asked of the layout room, and painting the visible ones through the renderer.
 #include "view/widget/font_list_view.h"
 
-#include "listing/sample_list.h"
+#include "listing/entry_lines.h"
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
 #include "view/accessible/accessible_text_view.h"
@@ -504,7 +504,7 @@ void FontListView::setEmptyNote(const QString& note)
 void FontListView::drawFocusMark(QPainter& painter)
 {
     const std::size_t first = currentEntryLine();
-    const std::size_t end = std::min(first + LinesPerEntry - 1, lines_.size()); // the empty line is left out
+    const std::size_t end = std::min(gapLineOf(entryOfLine(first)), lines_.size()); // the empty line is left out
     if (end <= topLine_)
         return; // above the screen
     // Where the entry is, walking from the top line; an entry off the screen has no mark.
