@@ -8,6 +8,7 @@
 #include "listing/folder_catalogue.h"
 #include "listing/sample_list.h"
 #include "platform/text.h"
+#include "support/file_bytes.h"
 #include "support/temp_env.h"
 
 #include <QClipboard>
@@ -31,12 +32,6 @@ using namespace glyphane;
 using glyphane::platform::toQString;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList visibleItems(QMenu* menu)
 {
@@ -64,10 +59,7 @@ protected:
         for (const char* name : {"web-sans.woff", "web-sans.woff2"})
             ASSERT_TRUE(QFile::copy(QString(GLYPHANE_WEB_FONTS "/") + name, fonts.filePath("web/") + name));
         ASSERT_TRUE(QFile::copy(GLYPHANE_FIXTURE_FONTS "/fixture-00002.ttf", fonts.filePath("twice.ttf")));
-        QFile readme(fonts.filePath("readme.txt"));
-        ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
-        readme.write("not a font");
-        readme.close();
+        ASSERT_TRUE(putFileBytes(fonts.filePath("readme.txt"), "not a font"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(fonts.filePath("fifo.ttf")).constData(), 0644), 0);
         MainWindowTest::SetUp();
     }
@@ -191,10 +183,7 @@ TEST_F(FolderFonts, EntryMenuInstallsAFontOfTheFolder)
 {
     const QString userFonts = home.path() + "/.local/share/fonts";
     ASSERT_TRUE(QDir().mkpath(userFonts));
-    QFile other(userFonts + "/web-sans.woff");
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("another font of that name");
-    other.close();
+    ASSERT_TRUE(putFileBytes(userFonts + "/web-sans.woff", "another font of that name"));
     openFolderFromMenu(fonts.path());
 
     const auto install = [&](QMessageBox::StandardButton answer) {
@@ -212,11 +201,11 @@ TEST_F(FolderFonts, EntryMenuInstallsAFontOfTheFolder)
         EXPECT_EQ(asked, 1);
     };
     install(QMessageBox::No);
-    EXPECT_EQ(readAll(userFonts + "/web-sans.woff"), "another font of that name");
+    EXPECT_EQ(fileBytes(userFonts + "/web-sans.woff"), "another font of that name");
     EXPECT_GE(indexOf(Woff), 0);
 
     install(QMessageBox::Yes);
-    EXPECT_EQ(readAll(userFonts + "/web-sans.woff"), readAll(fonts.filePath("web/web-sans.woff")));
+    EXPECT_EQ(fileBytes(userFonts + "/web-sans.woff"), fileBytes(fonts.filePath("web/web-sans.woff")));
     EXPECT_LT(indexOf(Woff), 0);
     const auto installed = indexOf("Fixture Woff");
     ASSERT_GE(installed, 0) << "listed as installed";
@@ -233,9 +222,8 @@ protected:
         FolderFonts::SetUp();
         // The templates beside the program, as the export reads them.
         for (const char* name : {"defhead", "deffoot"}) {
-            QFile file(QCoreApplication::applicationDirPath() + "/" + name);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(name == std::string("defhead") ? "<head>\n" : "</foot>");
+            ASSERT_TRUE(putFileBytes(QCoreApplication::applicationDirPath() + "/" + name,
+                                     name == std::string("defhead") ? "<head>\n" : "</foot>"));
         }
     }
     void TearDown() override
@@ -255,7 +243,7 @@ TEST_F(FolderExport, HtmlListsTheFoldersFonts)
     });
     ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
     action("SaveAsMnu")->trigger();
-    const QString html = QString::fromUtf8(readAll(file));
+    const QString html = QString::fromUtf8(fileBytes(file));
     for (const std::string& name : {Woff, Woff2, TwiceSans, std::string("a@b")})
         EXPECT_TRUE(html.contains(toQString(name))) << name;
 }

@@ -6,11 +6,12 @@
 #include "platform/folder_fonts.h"
 #include "platform/folder_walk.h"
 #include "platform/font_families.h"
+#include "support/file_bytes.h"
+#include "support/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,9 +44,7 @@ void copyFonts(const QString& from, const QString& to, const QStringList& patter
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(putFileBytes(path, bytes));
 }
 
 std::map<std::string, const FontFamily*> byName(const std::vector<FontFamily>& families)
@@ -206,23 +205,15 @@ TEST(FolderFontsUnprivileged, FilesTheUserMayNotReadAreCounted)
         EXPECT_EQ(faces->notFonts, 0u);
         return;
     }
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "runs as root, dropping to nobody with setpriv";
-    const QStringList dropPrivileges{"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    if (QProcess::execute("setpriv", dropPrivileges + QStringList{"true"}) != 0)
-        GTEST_SKIP() << "cannot drop to an unprivileged user with setpriv here";
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (const auto reason = cannotRunAsNobody())
+        GTEST_SKIP() << *reason;
+    QProcessEnvironment environment;
     environment.insert("GLYPHANE_UNPRIVILEGED", "1");
     environment.insert("TMPDIR", "/tmp");
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("setpriv", dropPrivileges + QStringList{QCoreApplication::applicationFilePath(),
-                                                      "--gtest_filter=FolderFontsUnprivileged.*"});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QByteArray log = run.readAll();
-    EXPECT_EQ(run.exitCode(), 0) << log.toStdString();
+    const UnprivilegedRun run = runAsNobody("FolderFontsUnprivileged.*", environment, 60000);
+    ASSERT_TRUE(run.finished);
+    const QByteArray& log = run.log;
+    EXPECT_EQ(run.exitCode, 0) << log.toStdString();
     EXPECT_TRUE(log.contains("[  PASSED  ] 1 test")) << log.toStdString();
 }
 

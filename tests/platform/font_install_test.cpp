@@ -3,6 +3,7 @@
 #include "platform/font_install.h"
 
 #include "listing/error.h"
+#include "support/file_bytes.h"
 #include "support/temp_env.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 using namespace glyphane::platform;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class FontInstall : public ::testing::Test {
 protected:
@@ -50,7 +45,7 @@ TEST_F(FontInstall, CopiesIntoTheUsersFontsFolderCreatingIt)
     EXPECT_EQ(before.path, installed_.toStdString());
     EXPECT_EQ(before.existing, InstallTarget::Existing::None);
     EXPECT_EQ(installFont(font_.toStdString(), false), installed_.toStdString());
-    EXPECT_EQ(readAll(installed_), readAll(font_));
+    EXPECT_EQ(fileBytes(installed_), fileBytes(font_));
     EXPECT_EQ(installTarget(font_.toStdString()).existing, InstallTarget::Existing::Same);
     // Installing it again changes nothing and asks nothing.
     EXPECT_EQ(installFont(font_.toStdString(), false), installed_.toStdString());
@@ -61,15 +56,12 @@ TEST_F(FontInstall, CopiesIntoTheUsersFontsFolderCreatingIt)
 TEST_F(FontInstall, ADifferentFileOfTheSameNameIsReplacedOnlyWhenTold)
 {
     ASSERT_TRUE(QDir().mkpath(home_.path() + "/.local/share/fonts"));
-    QFile other(installed_);
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("another font of that name");
-    other.close();
+    ASSERT_TRUE(putFileBytes(installed_, "another font of that name"));
     EXPECT_EQ(installTarget(font_.toStdString()).existing, InstallTarget::Existing::Different);
     EXPECT_THROW(installFont(font_.toStdString(), false), glyphane::Error);
-    EXPECT_EQ(readAll(installed_), "another font of that name");
+    EXPECT_EQ(fileBytes(installed_), "another font of that name");
     installFont(font_.toStdString(), true);
-    EXPECT_EQ(readAll(installed_), readAll(font_));
+    EXPECT_EQ(fileBytes(installed_), fileBytes(font_));
 }
 
 // A source that is no longer a regular file (a FIFO put in its place) is not
