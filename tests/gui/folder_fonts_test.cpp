@@ -112,6 +112,22 @@ protected:
         waitForFolder();
     }
 
+    // The folder's fonts written by an output command (the HTML export, the
+    // PDF) into a file of the home, named in the command's dialog.
+    QString writeWithFolder(const char* command, const char* dialogName, const QString& name)
+    {
+        openFolderFromMenu(fonts.path());
+        const QString file = home.filePath(name);
+        ModalWatcher dialog(dialogName, [&](QWidget* w) {
+            static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            static_cast<QDialog*>(w)->accept();
+        });
+        ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
+        action(command)->trigger();
+        EXPECT_EQ(done.seen, 1);
+        return file;
+    }
+
     QTemporaryDir home;
     QTemporaryDir fonts;
     ScopedEnv env;
@@ -235,14 +251,7 @@ protected:
 
 TEST_F(FolderExport, HtmlListsTheFoldersFonts)
 {
-    openFolderFromMenu(fonts.path());
-    const QString file = home.filePath("list.html");
-    ModalWatcher dialog("SaveDlg", [&](QWidget* w) {
-        static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-        static_cast<QDialog*>(w)->accept();
-    });
-    ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
-    action("SaveAsMnu")->trigger();
+    const QString file = writeWithFolder("SaveAsMnu", "SaveDlg", "list.html");
     const QString html = QString::fromUtf8(fileBytes(file));
     for (const std::string& name : {Woff, Woff2, TwiceSans, std::string("a@b")})
         EXPECT_TRUE(html.contains(toQString(name))) << name;
@@ -254,14 +263,7 @@ class FolderPdf : public FolderFonts {};
 
 TEST_F(FolderPdf, ThePdfListsTheFoldersFonts)
 {
-    openFolderFromMenu(fonts.path());
-    const QString file = home.filePath("list.pdf");
-    ModalWatcher dialog("PdfDlg", [&](QWidget* w) {
-        static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-        static_cast<QDialog*>(w)->accept();
-    });
-    ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
-    action("PdfMnu")->trigger();
+    const QString file = writeWithFolder("PdfMnu", "PdfDlg", "list.pdf");
     ASSERT_TRUE(QFile::exists(file));
     QProcess text;
     text.start("pdftotext", {"-enc", "UTF-8", file, "-"});
