@@ -3,9 +3,12 @@
 //
 //   glyphane_folder_bench installed        (the set selected by FONTCONFIG_FILE)
 //   glyphane_folder_bench folder DIR...    (DIR read as a folder of fonts)
+//   glyphane_folder_bench window           (the main window made and its list shown)
+//   glyphane_folder_bench window DIR...    (the same, then DIR opened as a folder)
 //
-// Prints one line of JSON: the time to the catalogue, the families, the files
-// read and skipped, and the peak RSS in MB.
+// Prints one line of JSON: the time to the catalogue (or to the list shown),
+// the families, the files read and skipped, and the peak RSS in MB.
+#include "forms/mainUnit/mainUnit.h"
 #include "listing/catalogue.h"
 #include "listing/folder_catalogue.h"
 #include "platform/collation.h"
@@ -14,7 +17,7 @@
 #include "platform/font_config.h"
 #include "platform/font_families.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <sys/resource.h>
 
@@ -37,11 +40,38 @@ double peakRssMb()
 
 } // namespace
 
+// The window as the user meets it: made, shown, and its list made; with
+// folders, the folder opened once the window is up and read until its fonts
+// are listed.
+int windowMode(int argc, char** argv)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TmainFrm window;
+    window.show();
+    QApplication::processEvents();
+    std::vector<std::string> folders(argv + 2, argv + argc);
+    if (folders.empty()) {
+        window.NewMnuClick();
+    } else {
+        window.showFolderFonts(folders);
+        while (window.readingFolder())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    QApplication::processEvents();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"mode\": \"window\", \"ms\": %.1f, \"families\": 0, \"entries\": %zu, \"font_files\": 0, "
+                "\"not_fonts\": 0, \"unreadable\": 0, \"walk_ms\": 0, \"peak_rss_mb\": %.1f}\n",
+                ms, window.listedEntries().size(), peakRssMb());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "window") == 0)
+        return windowMode(argc, argv);
     if (argc < 2 || (std::strcmp(argv[1], "installed") != 0 && std::strcmp(argv[1], "folder") != 0)) {
-        std::fprintf(stderr, "usage: %s installed | folder DIR...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s installed | folder DIR... | window [DIR...]\n", argv[0]);
         return 2;
     }
     const bool folder = std::strcmp(argv[1], "folder") == 0;

@@ -54,7 +54,7 @@ def make_sets(bench):
 
 
 def run(build, env, args):
-    out = subprocess.run([os.path.join(build, "bench", "glyphane_folder_bench")] + args, env=env, check=True,
+    out = subprocess.run([os.path.join(build, "program", "glyphane_folder_bench")] + args, env=env, check=True,
                          capture_output=True, text=True).stdout
     return json.loads(out)
 
@@ -84,19 +84,32 @@ def main():
     installed = median_of(args.build, installed_env, ["installed"], args.runs)
     folder = median_of(args.build, folder_env, ["folder", fonts], args.runs)
     files = median_of(args.build, folder_env, ["folder", mixed], args.runs)
+    # The same through the window: the installed set made and listed, against
+    # the window made with IPA Gothic alone and the folder opened in it.
+    window_installed = median_of(args.build, installed_env, ["window"], args.runs)
+    window_folder = median_of(args.build, folder_env, ["window", fonts], args.runs)
     print("| case | time (ms) | families | entries | files read as fonts | other files | peak RSS (MB) |")
     print("|---|---|---|---|---|---|---|")
     for label, r in [("3,000 installed", installed), ("3,000 in a folder", folder),
-                     ("10,000 files, 5,000 fonts", files)]:
+                     ("10,000 files, 5,000 fonts", files),
+                     ("window: 3,000 installed, listed", window_installed),
+                     ("window: 3,000 in a folder opened, listed", window_folder)]:
         print("| %s | %.1f (%.1f–%.1f) | %d | %d | %d | %d | %.1f |" % (
             label, r["ms"], r["ms_min"], r["ms_max"], r["families"], r["entries"], r["font_files"],
             r["not_fonts"], r["peak_rss_mb"]))
     ratio = folder["ms"] / installed["ms"]
+    window_ratio = window_folder["ms"] / window_installed["ms"]
     rss_bound = installed["peak_rss_mb"] * 1.1
+    window_rss_bound = window_installed["peak_rss_mb"] * 1.1
     print()
     print("| target | measured | met |")
     print("|---|---|---|")
     print("| 3,000-family folder ≤ 1.5× installed | %.2f× | %s |" % (ratio, "yes" if ratio <= 1.5 else "**no**"))
+    print("| window: 3,000-family folder listed ≤ 1.5× installed listed | %.2f× | %s |" % (
+        window_ratio, "yes" if window_ratio <= 1.5 else "**no**"))
+    print("| window: peak RSS with the folder ≤ installed + 10%% | %.1f of %.1f MB | %s |" % (
+        window_folder["peak_rss_mb"], window_rss_bound,
+        "yes" if window_folder["peak_rss_mb"] <= window_rss_bound else "**no**"))
     print("| 10,000 files (5,000 no fonts) ≤ 2 s | %.0f ms | %s |" % (files["ms"], "yes" if files["ms"] <= 2000 else "**no**"))
     print("| peak RSS, 3,000-family folder ≤ installed + 10%% | %.1f of %.1f MB | %s |" % (
         folder["peak_rss_mb"], rss_bound, "yes" if folder["peak_rss_mb"] <= rss_bound else "**no**"))
