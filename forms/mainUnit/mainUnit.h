@@ -6,6 +6,7 @@
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
 #include "listing/sample_list.h"
+#include "listing/shortlist.h"
 #include "listing/string_list.h"
 #include "platform/font_families.h"
 #include "platform/font_file.h"
@@ -68,6 +69,7 @@ public:
 
     // Finding a font: filters, the sample size, and what each entry offers.
     void CoveredOnlyMnuClick();
+    void MarkedOnlyMnuClick();
     void FindMnuClick();
     void FindEbxChange();
     void FindEbxEscape();
@@ -145,6 +147,8 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void toggleMark(std::size_t line);
+    void showMarks();
     bool viewportEvent(QEvent* event);
 
     std::unique_ptr<Ui::TmainFrm> ui;
@@ -163,6 +167,8 @@ private:
     std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;
+    glyphane::Shortlist shortlist_;   // the marked fonts, for the program's run
+    std::optional<int> stepBeforeComparing_; // the size step before only the marked were shown
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 
     // Folders of fonts the user opened; nothing until the first is.

@@ -217,6 +217,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         Q_EMIT entryDetailsRequested(line, entryAnchor(line));
         return;
     }
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier && count > 0) {
+        Q_EMIT entryMarkRequested(currentEntryLine());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -329,6 +333,13 @@ void FontListView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
+    // A click on a mark changes it, and makes its entry the current one.
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        if (const auto line = markAt(event->position().toPoint())) {
+            moveCursor({*line, 0}, false, false);
+            Q_EMIT entryMarkRequested(*line);
+            return;
+        }
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
