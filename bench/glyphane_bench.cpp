@@ -11,6 +11,21 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench shortlist SAMPLE [unmarked]
+//                                 the shortlist on a listed sample: an entry on
+//                                 the first screen marked and unmarked by Space
+//                                 until repainted; 1,000 entries marked, and
+//                                 "印を付けたフォントのみ" switched on and off
+//                                 until its first screen is painted; peak memory
+//                                 of the whole list scrolled before the marks
+//                                 and with them, and after the switches; the
+//                                 heap the steps leave (with "unmarked", the
+//                                 same steps with no mark set: the difference
+//                                 is what the marks hold)
+//   glyphane_bench features SAMPLE
+//                                 the glyph settings in a 1920x1080 window: a
+//                                 feature switched until the first screen is
+//                                 painted with it, the feature filter off and on
 //   glyphane_bench held INPUT SAMPLE
 //                                 input as a person gives it, in real time, in a
 //                                 1920x1080 window (the pixel ratio from
@@ -27,6 +42,7 @@
 #include "platform/text.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -41,11 +57,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -64,6 +82,13 @@ long peakRssKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The heap in use, in kilobytes: what the program holds, where peak memory
+// also counts what a pass held for a moment.
+long heapInUseKb()
+{
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 // The main window at a size, shown, with the sample in its box and its view
@@ -119,7 +144,7 @@ int session(const QString& sample)
         view->viewport()->repaint();
         // A page counts as shown once every line on it is finished: the view
         // repaints as the second thread makes the lines it showed unfinished.
-        while (view->hasUnfinishedLines())
+        while (view->statistics().unfinishedOnScreen)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double step = msSince(start);
         scrollMs += step;
@@ -143,7 +168,7 @@ int session(const QString& sample)
     std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"scroll_ms\": %.3f, \"worst_step_ms\": %.3f, "
                 "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f, \"lines_made_ahead\": %zu}\n",
                 window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs,
-                view->linesPreparedAhead());
+                view->statistics().linesPreparedAhead);
     return 0;
 }
 
@@ -270,6 +295,151 @@ int finding(const QString& sample)
     return 0;
 }
 
+// The whole list page by page from the top, each page painted; back at the top.
+void scrollThrough(glyphane::view::FontListView* view)
+{
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+    }
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    view->viewport()->repaint();
+}
+
+// The shortlist, in a window of the standard size, each step through the
+// window's own event path.
+int shortlist(const QString& sample, bool marking)
+{
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* markedOnly = window.findChild<QAction*>("MarkedOnlyMnu");
+    auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
+    if (!markedOnly || !status)
+        return 1;
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    if (status->simpleText() != QStringLiteral("出力完了"))
+        return 1;
+    const std::size_t entries = window.entries().size();
+    view->setFocus();
+    // 1,000 entries spread over the list, each made the current one (by
+    // `press`, after) and the whole list scrolled: done once without marking,
+    // as the baseline, so that what the marks add is all that is left.
+    const std::size_t marks = std::min<std::size_t>(1000, entries);
+    const std::size_t every = std::max<std::size_t>(1, entries / std::max<std::size_t>(1, marks));
+    const auto visitSpread = [&](const std::function<void()>& press) {
+        std::size_t visited = 0;
+        for (std::size_t k = 0; k < entries && visited < marks; k += every, ++visited) {
+            view->setCurrentEntryLine(glyphane::nameLineOf(k));
+            press();
+        }
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        view->viewport()->repaint();
+        scrollThrough(view);
+    };
+    scrollThrough(view);
+    visitSpread([] {});
+    const long unmarkedRssKb = peakRssKb();
+    const long unmarkedHeapKb = heapInUseKb();
+
+    // Space on the current entry, on the first screen, until the view has
+    // repainted: marked, unmarked, the next entry, 10 times each.
+    std::vector<double> toggles;
+    for (int k = 0; k < 20; ++k) {
+        if (k % 2 == 0 && k > 0)
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        view->viewport()->repaint();
+        toggles.push_back(timedUntilPainted(view, [&] { QTest::keyClick(view, Qt::Key_Space); }));
+    }
+
+    // The same with Space on each: 1,000 marked, and the list scrolled with them drawn.
+    visitSpread([&] {
+        if (marking)
+            QTest::keyClick(view, Qt::Key_Space);
+    });
+    const long markedRssKb = peakRssKb();
+    const long markedHeapKb = heapInUseKb();
+    std::size_t shownMarks = 0;
+    for (const glyphane::ListEntry& entry : window.entries())
+        shownMarks += entry.marked ? 1 : 0;
+
+    std::vector<double> switchesOn;
+    std::vector<double> switchesOff;
+    std::size_t listedOn = 0;
+    for (int k = 0; k < 3; ++k) {
+        switchesOn.push_back(timedUntilPainted(view, [&] { markedOnly->trigger(); }));
+        listedOn = window.entries().size();
+        switchesOff.push_back(timedUntilPainted(view, [&] { markedOnly->trigger(); }));
+    }
+    if (window.entries().size() != entries || listedOn != shownMarks || (marking && shownMarks != marks))
+        return 1;
+    // And with the marked compared at the largest size.
+    const long comparedRssKb = peakRssKb();
+
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"fonts\": %zu, \"entries\": %zu, \"marked\": %zu, \"mark_ms\": %.3f, \"mark_worst_ms\": %.3f, "
+                "\"marked_only_on_worst_ms\": %.3f, \"marked_only_off_worst_ms\": %.3f, "
+                "\"rss_unmarked_kb\": %ld, \"rss_marked_kb\": %ld, \"rss_compared_kb\": %ld, \"heap_marks_kb\": %ld}\n",
+                window.fontList().count(), entries, shownMarks, median(toggles), worst(toggles), worst(switchesOn),
+                worst(switchesOff), unmarkedRssKb, markedRssKb, comparedRssKb, markedHeapKb - unmarkedHeapKb);
+    return 0;
+}
+
+// The glyph settings at 1920x1080: a feature ticked and cleared, until the
+// first screen is painted with it (the samples shaped anew, every entry's
+// mark from its file's headers), with the feature filter off and then on.
+int features(const QString& sample)
+{
+    ShownWindow shown(QSize(1920, 1080), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* settingsCommand = window.findChild<QAction*>("GlyphSettingsMnu");
+    auto* featuredOnly = window.findChild<QAction*>("FeaturedOnlyMnu");
+    if (!settingsCommand || !featuredOnly)
+        return 1;
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    settingsCommand->trigger();
+    auto* palt = window.findChild<QCheckBox*>("feature_palt");
+    auto* set1 = window.findChild<QCheckBox*>("feature_ss01");
+    if (!palt || !set1)
+        return 1;
+    const auto switched = [&](QCheckBox* box) { return timedUntilPainted(view, [&] { box->click(); }); };
+    // The first feature turned on reads every file's feature lists.
+    const double firstMs = switched(palt);
+    const std::size_t marked = window.listedEntries().empty()
+        ? 0
+        : static_cast<std::size_t>(!view->lineAnnotation(0).empty());
+    std::vector<double> on, off;
+    off.push_back(switched(palt));
+    for (int k = 0; k < 3; ++k) {
+        on.push_back(switched(k % 2 ? palt : set1));
+        off.push_back(switched(k % 2 ? palt : set1));
+    }
+    // The filter on: each feature narrows the whole list.
+    featuredOnly->trigger();
+    std::vector<double> filtered;
+    std::size_t kept = 0;
+    for (int k = 0; k < 3; ++k) {
+        filtered.push_back(switched(palt));
+        kept = window.listedEntries().size();
+        filtered.push_back(switched(palt));
+    }
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"entries\": %zu, \"first_marked\": %zu, \"first_switch_ms\": %.3f, \"switch_on_worst_ms\": %.3f, "
+                "\"switch_off_worst_ms\": %.3f, \"filtered_kept\": %zu, \"filtered_switch_worst_ms\": %.3f, "
+                "\"rss_kb\": %ld}\n",
+                window.listedEntries().size(), marked, firstMs, worst(on), worst(off), kept, worst(filtered),
+                peakRssKb());
+    return 0;
+}
+
 // Scrolling a big window through the whole list by pages; the device pixel ratio
 // comes from QT_SCALE_FACTOR. Prints the worst frame.
 int bigWindowScroll(const QString& sample)
@@ -328,20 +498,14 @@ int wheelScroll(const QString& sample)
     return 0;
 }
 
-// The view's count of lines it showed before they were finished, and the worst
-// time one took to be finished, printed when the view offers them (under these
-// names); the benchmark script reports them when they are there.
-template <typename View>
-std::string unfinishedFields(const View& view)
+// The view's count of lines it showed before they were finished, the worst
+// time one took to be finished, and how many were made in another height.
+std::string unfinishedFields(const glyphane::view::FontListView& view)
 {
-    std::string fields;
-    if constexpr (requires { view.linesShownUnfinished(); })
-        fields += ", \"lines_shown_unfinished\": " + std::to_string(view.linesShownUnfinished());
-    if constexpr (requires { view.worstFinishMs(); })
-        fields += ", \"worst_finish_ms\": " + std::to_string(view.worstFinishMs());
-    if constexpr (requires { view.linesResizedWhenFinished(); })
-        fields += ", \"lines_resized_when_finished\": " + std::to_string(view.linesResizedWhenFinished());
-    return fields;
+    const auto statistics = view.statistics();
+    return ", \"lines_shown_unfinished\": " + std::to_string(statistics.linesShownUnfinished)
+        + ", \"worst_finish_ms\": " + std::to_string(statistics.worstFinishMs)
+        + ", \"lines_resized_when_finished\": " + std::to_string(statistics.linesResizedWhenFinished);
 }
 
 // Events sent at a steady rate in real time, each timed until the frame it makes
@@ -582,6 +746,10 @@ int main(int argc, char** argv)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)
         return finding(QString::fromUtf8(argv[2]));
+    if (mode == "shortlist" && argc > 2)
+        return shortlist(QString::fromUtf8(argv[2]), !(argc > 3 && QByteArray(argv[3]) == "unmarked"));
+    if (mode == "features" && argc > 2)
+        return features(QString::fromUtf8(argv[2]));
     if (mode == "big-window" && argc > 2)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
@@ -590,7 +758,7 @@ int main(int argc, char** argv)
         return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | "
-                         "big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | shortlist SAMPLE [unmarked] | "
+                         "features SAMPLE | big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

@@ -5,8 +5,10 @@
 // place on screen while it is being made.
 #include "font_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyphane::platform {
 
@@ -39,5 +41,18 @@ std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font);
 // without TrueType outlines (their boxes are not stored) or with tables that do
 // not hold together.
 std::optional<DeclaredInk> declaredInk(const FontFile& font, const std::u32string& chars);
+
+// What a face's tables declare for laying out its text beyond its glyphs.
+struct DeclaredLayout {
+    // The tags of the features its GSUB and GPOS tables list (for any script),
+    // each once, ascending, with 'kern' where a legacy kern table kerns.
+    std::vector<std::uint32_t> features;
+    bool verticalMetrics = false; // vhea and vmtx
+};
+
+// The same, read from the face's headers and its layout tables' feature lists
+// alone (a few hundred bytes). Nothing for a file that is no OpenType or
+// TrueType face.
+std::optional<DeclaredLayout> declaredLayout(const FontFile& font);
 
 } // namespace glyphane::platform

@@ -1,11 +1,13 @@
 // The main window's commands for finding a font: the coverage and name filters,
-// the sample size, the missing-character marks, and each entry's tooltip and
-// menu. None of them changes the list or the export until the user turns it on.
+// the shortlist (marks, and the filter that shows only the marked), the sample
+// size, the missing-character marks, and each entry's tooltip and menu. None of
+// them changes the list or the export until the user turns it on.
 #include "mainUnit.h"
 
 #include "ui_mainUnit.h"
 
 #include "forms/error_box.h"
+#include "forms/fontSheet/fontSheet.h"
 #include "listing/catalogue.h"
 #include "listing/coverage.h"
 #include "platform/text.h"
@@ -37,6 +39,7 @@ void TmainFrm::connectFindingCommands()
     ui->MainEdit->viewport()->installEventFilter(this);
 
     connect(ui->CoveredOnlyMnu, &QAction::triggered, this, &TmainFrm::CoveredOnlyMnuClick);
+    connect(ui->MarkedOnlyMnu, &QAction::triggered, this, &TmainFrm::MarkedOnlyMnuClick);
     connect(ui->FindMnu, &QAction::triggered, this, &TmainFrm::FindMnuClick);
     connect(ui->FindEbx, &QLineEdit::textChanged, this, &TmainFrm::FindEbxChange);
     connect(ui->LargerMnu, &QAction::triggered, this, &TmainFrm::LargerMnuClick);
@@ -44,13 +47,20 @@ void TmainFrm::connectFindingCommands()
     connect(ui->StandardSizeMnu, &QAction::triggered, this, &TmainFrm::StandardSizeMnuClick);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryMenuRequested, this, &TmainFrm::showEntryMenu);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryDetailsRequested, this, &TmainFrm::showEntryDetails);
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryOpenRequested, this, &TmainFrm::showFontSheet);
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryMarkRequested, this, &TmainFrm::toggleMark);
 }
 
 // With no filter on, the filter is empty and both outputs are as they always were.
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    return finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    glyphane::EntryFilter filter = sourceFilter(withFeatureFilter(finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query)));
+    if (!ui->MarkedOnlyMnu->isChecked())
+        return filter;
+    return [this, filter = std::move(filter)](const std::string& name) {
+        return shortlist_.contains(name) && (!filter || filter(name));
+    };
 }
 
 void TmainFrm::listWith(const std::string& sample)
@@ -63,6 +73,40 @@ void TmainFrm::listWith(const std::string& sample)
     // A filter that leaves no font says so where the list would be.
     ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
+    featureMarksOfNewList();
+    showMarks();
+}
+
+void TmainFrm::showMarks()
+{
+    if (shortlist_.empty())
+        return;
+    shortlist_.markEntries(entries_);
+    std::vector<bool> marks(entries_.size());
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+        marks[k] = entries_[k].marked;
+    ui->MainEdit->setEntryMarks(std::move(marks));
+}
+
+// Space, a click on the mark, or the entry menu. With only the marked shown,
+// an entry unmarked leaves the list, and the entries above it stay where they are.
+void TmainFrm::toggleMark(std::size_t line)
+{
+    const auto entry = entryOfLine(line);
+    if (!entry)
+        return;
+    glyphane::ListEntry& shown = entries_[*entry];
+    shown.marked = !shown.marked;
+    shortlist_.set(shown.name, shown.marked);
+    if (ui->MarkedOnlyMnu->isChecked() && !shown.marked) {
+        const std::size_t top = ui->MainEdit->firstVisibleLine();
+        const std::size_t current = ui->MainEdit->currentEntryLine();
+        relist();
+        ui->MainEdit->scrollToLine(top);
+        ui->MainEdit->setCurrentEntryLine(current);
+        return;
+    }
+    ui->MainEdit->setEntryMarked(*entry, shown.marked);
 }
 
 void TmainFrm::showMissingMarks(const std::string& sample)
@@ -92,6 +136,20 @@ void TmainFrm::relist()
 
 void TmainFrm::CoveredOnlyMnuClick()
 {
+    relist();
+}
+
+// The marked fonts compared: their samples go up to the largest size, and come
+// back to the size they had when the others are shown again.
+void TmainFrm::MarkedOnlyMnuClick()
+{
+    if (ui->MarkedOnlyMnu->isChecked()) {
+        stepBeforeComparing_ = sampleSizeStep_;
+        sampleSizeStep_ = glyphane::MaxSampleSizeStep;
+    } else if (stepBeforeComparing_) {
+        sampleSizeStep_ = *stepBeforeComparing_;
+        stepBeforeComparing_.reset();
+    }
     relist();
 }
 
@@ -215,12 +273,23 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     if (entry >= entries_.size())
         return nullptr;
     const std::string name = entries_[entry].name;
+    const bool marked = entries_[entry].marked;
     const std::string file = finder_->fileOf(name);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("EntryMenu");
     QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
-    connect(copyName, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(toQString(name)); });
+    // On a marked entry, the whole shortlist is handed over, a name a line.
+    std::string copied = familyNameOf(name);
+    if (marked) {
+        copied.clear();
+        for (const std::string& each : shortlist_.inOrder(FontLst))
+            copied += (copied.empty() ? "" : "\n") + familyNameOf(each);
+    }
+    connect(copyName, &QAction::triggered, this, [copied] { QApplication::clipboard()->setText(toQString(copied)); });
+    QAction* mark = menu->addAction(marked ? QStringLiteral("印を外す(&M)") : QStringLiteral("印を付ける(&M)"));
+    mark->setObjectName("MarkMnu");
+    connect(mark, &QAction::triggered, this, [this, entry] { toggleMark(glyphane::nameLineOf(entry)); });
     QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く(&F)"));
     openFolder->setObjectName("OpenFolderMnu");
     openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
@@ -232,7 +301,19 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
         showEntryDetails(glyphane::nameLineOf(entry), shownMenu->pos());
     });
+    QAction* sheet = menu->addAction(QStringLiteral("詳しく見る(&V)"));
+    sheet->setObjectName("FontSheetMnu");
+    sheet->setEnabled(!file.empty());
+    connect(sheet, &QAction::triggered, this, [this, entry] { showFontSheet(glyphane::nameLineOf(entry)); });
+    addInstallItem(*menu, name);
     return menu;
+}
+
+// The entry's font sheet, in a window of its own; none for "Default".
+void TmainFrm::showFontSheet(std::size_t line)
+{
+    if (const auto entry = entryOfLine(line))
+        runGuarded(this, [&] { openFontSheet(this, *finder_, entries_[*entry].name, listedSample_, interfaceFont_); });
 }
 
 // Tooltips of name lines, and Ctrl with the wheel for the sample size.

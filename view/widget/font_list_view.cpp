@@ -71,7 +71,8 @@ void FontListView::setPreparingAhead(bool on)
         return;
     unfinished_.clear();
     preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
-    if (preparer_)
+    if (preparer_) {
+        preparer_->setFeatures(layouts_.features());
         // On the thread: the view repaints, on its own thread, when a line it
         // shows unfinished may be ready.
         preparer_->setOnMade([this] {
@@ -82,15 +83,26 @@ void FontListView::setPreparingAhead(bool on)
                 },
                 Qt::QueuedConnection);
         });
+    }
+}
+
+void FontListView::setSampleFeatures(FontFeatures features)
+{
+    if (features == layouts_.features())
+        return;
+    if (preparer_)
+        preparer_->setFeatures(features);
+    layouts_.setFeatures(std::move(features));
+    unfinished_.clear();
+    rangeDirty_ = true;
+    viewport()->update();
 }
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
     fontFiles_ = std::move(files);
-    declaredMetrics_.clear();
-    declaredInk_.clear();
+    heightGuess_.forgetFaces();
     largeFiles_.clear();
-    widestEms_.clear();
     invalidateLayouts();
 }
 
@@ -110,7 +122,9 @@ void FontListView::clear()
     ++generation_;
     lines_.clear();
     annotations_.clear();
-    widestEms_.clear();
+    marks_.clear();
+    markCount_ = 0;
+    heightGuess_.forgetTexts();
     lines_.shrink_to_fit();
     // The faces are kept for the next list: a list's faces are the catalogue's
     // names, the same from list to list, and a filter's every keystroke makes
@@ -179,7 +193,7 @@ void FontListView::appendLine(const std::string& text)
     if (!shared)
         shared = std::make_shared<const std::string>(text);
     StoredLine line{std::move(shared), faceId(insertionFace_), points};
-    line.height = estimatedHeight(line);
+    line.height = LineHeightGuess::estimate(pixelsFor(line.points));
     totalHeight_ += line.height;
     lines_.push_back(std::move(line));
     ++generation_;
@@ -250,13 +264,6 @@ int FontListView::lineStep() const
     return std::max(1, static_cast<int>(std::ceil(pixelsFor(pointsOf(font())) * 1.3)));
 }
 
-// A line not laid out yet is taken as one row of its size; the real height
-// replaces it once the line is laid out.
-std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
-{
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
-}
-
 void FontListView::setLineHeight(std::size_t index, std::int64_t height, bool measured)
 {
     StoredLine& line = lines_[index];
@@ -264,6 +271,7 @@ void FontListView::setLineHeight(std::size_t index, std::int64_t height, bool me
     line.laidOut = measured;
     if (delta == 0)
         return;
+    ++heightsVersion_;
     line.height = height;
     totalHeight_ += delta;
     // The top line stays where it is on screen; only what is above it moves.
@@ -295,12 +303,13 @@ void FontListView::invalidateLayouts()
 // Back to estimates, for a new width or font; the top line stays at the top.
 void FontListView::resetHeights()
 {
+    ++heightsVersion_;
     totalHeight_ = 0;
     aboveTop_ = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         StoredLine& line = lines_[i];
         line.laidOut = false;
-        line.height = estimatedHeight(line);
+        line.height = LineHeightGuess::estimate(pixelsFor(line.points));
         totalHeight_ += line.height;
         if (i < topLine_)
             aboveTop_ += line.height;
@@ -333,8 +342,9 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
         }
     } else {
         request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+        return layOutLine(fonts_->faces(), std::move(request), width);
     }
-    return layOutLine(fonts_->faces(), std::move(request), width);
+    return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
 }
 
 QRect FontListView::textArea() const
@@ -362,13 +372,7 @@ const LineLayout& FontListView::addLayout(std::size_t line, std::unique_ptr<Line
             ++linesResizedWhenFinished_;
         unfinished_.erase(shown);
     }
-    if (layout->shaped.loaded && !lines_[line].text().empty() && layout->pixelSize > 0) {
-        double advance = 0;
-        for (const PlacedGlyph& glyph : layout->shaped.glyphs)
-            advance += glyph.advance;
-        double& widest = widestEms_[lines_[line].text()];
-        widest = std::max(widest, advance / layout->pixelSize);
-    }
+    heightGuess_.laidOut(lines_[line].text(), *layout);
     const LineLayout& made = layouts_.add(line, std::move(layout));
     setLineHeight(line, made.height);
     return made;
@@ -413,29 +417,34 @@ void FontListView::paintEvent(QPaintEvent* event)
     const QRect filled(visible.left(), visible.top(), fillWidth, visible.height());
     for (const QRect& stroke : backgroundReach_.strokesToClear())
         painter.fillRect(stroke, background);
+    const std::vector<ScreenLine>& shown = screenLines(true);
     std::int64_t y = -topOffset_;
-    std::size_t i = topLine_;
+    const std::size_t i = shown.empty() ? topLine_ : shown.back().line + 1;
     std::vector<std::size_t> unfinished;
-    for (; i < lines_.size() && y < viewHeight; ++i) {
-        const LineLayout* layout = layoutInFrame(i);
-        const std::int64_t height = layout ? layout->height : lines_[i].height;
+    for (const ScreenLine& on : shown) {
+        const LineLayout* layout = layouts_.find(on.line);
+        const std::size_t line = on.line;
+        y = on.top;
+        const std::int64_t height = on.height;
         // The background a line at a time, just before the line is drawn.
         LineRenderer::fillBackground(painter, background, filled, y, y + height, ratio);
         if (layout) {
             // Lines are laid out from the inset, the background from the edge.
             painter.translate(TextInset, 0);
             backgroundReach_.inked(TextInset
-                                   + renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio,
-                                                     selectionOn(i), visible.translated(-TextInset, 0)));
-            if (const auto note = annotations_.find(i); note != annotations_.end())
+                                   + renderer_.paint(painter, *layout, lines_[line].text(), y, colours, ratio,
+                                                     selectionOn(line), visible.translated(-TextInset, 0)));
+            if (const auto note = annotations_.find(line); note != annotations_.end())
                 backgroundReach_.inked(TextInset
-                                       + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
+                                       + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[line].points),
                                                                  noteColour(), note->second));
+            if (marksInUse_ && lineRole(line) == EntryLine::Name && markShownOn(line))
+                backgroundReach_.inked(TextInset + paintMark(painter, line, *layout, y, entryMarked(entryOfLine(line))));
             painter.translate(-TextInset, 0);
         } else {
-            if (unfinished_.try_emplace(i, Clock::now()).second)
+            if (unfinished_.try_emplace(line, Clock::now()).second)
                 ++linesShownUnfinished_;
-            unfinished.push_back(i);
+            unfinished.push_back(line);
         }
         y += height;
     }
