@@ -33,12 +33,22 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Ui {
 class TmainFrm;
 }
 
+namespace glyphane {
+class FolderReading;
+}
+namespace glyphane::platform {
+class FolderFaces;
+}
+
+class QDragEnterEvent;
+class QDropEvent;
 class QFileDialog;
 class QMenu;
 class QPageLayout;
@@ -102,9 +112,18 @@ public:
 
     QMenu* createPopupMenu() override;
 
+    // Fonts that are not installed: a folder's, or files', beside the installed ones.
+    void FolderMnuClick();
+    void CloseFolderMnuClick();
+    void SourceFilterMnuClick();
+    void showFolderFonts(std::vector<std::string> paths);
+    bool readingFolder() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate(std::vector<glyphane::platform::FontFamily> families);
@@ -131,6 +150,15 @@ private:
     std::vector<glyphane::view::FeatureTag> featuresTurnedOn() const;
 
     void connectPrintingCommands();
+
+    void connectFolderCommands();
+    QFileDialog* folderDialog();
+    void folderRead(std::shared_ptr<glyphane::platform::FolderFaces> faces);
+    void rebuildCatalogue();
+    glyphane::EntryFilter sourceFilter(glyphane::EntryFilter filter) const;
+    std::string familyNameOf(const std::string& entryName) const;
+    void addInstallItem(QMenu& menu, const std::string& name);
+    void installFolderFont(const std::string& name);
     void listIfNone();
     glyphane::view::PrintedList printedList() const;
     glyphane::view::ListPrinter::Outcome printList(QPagedPaintDevice& device, const QString& label,
@@ -146,6 +174,7 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void showFontSheet(std::size_t line);
     void toggleMark(std::size_t line);
     void showMarks();
     bool viewportEvent(QEvent* event);
@@ -173,4 +202,17 @@ private:
     glyphane::view::DeclaredLayouts declaredLayouts_;
     std::vector<std::string> notesWithoutFeatures_; // each entry's note, as the marks before them left it
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
+
+    // Folders of fonts the user opened; nothing until the first is.
+    QFileDialog* FolderDlg = nullptr; // owned by the form
+    std::unique_ptr<glyphane::FolderReading> folderReading_;
+    std::vector<std::string> waitingFolders_; // dropped while another was read
+    std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> folderFaces_;
+    std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> keptFaces_; // of fonts installed from them
+    std::vector<glyphane::platform::FontFamily> folderFamilies_;
+    std::unordered_set<std::string> folderNames_; // their catalogue names
+    std::optional<glyphane::StringList> installedCatalogue_;
+    std::vector<glyphane::platform::FontFamily> installedFamilies_;
+    std::vector<glyphane::platform::FontFamily> installedSince_; // installed from a folder
+    std::unordered_set<std::string> installedFrom_;             // the files they were installed from
 };

@@ -211,6 +211,9 @@ Q_SIGNALS:
     // The details of the entry holding `line` were asked for (Shift+F1, on the
     // current entry).
     void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    // The entry holding `line` was asked to be shown up close: Enter on the
+    // current entry, or a double click on an entry.
+    void entryOpenRequested(std::size_t line);
     // The mark of the entry holding `line` was asked to change: by Space on the
     // current entry, or a click on the mark itself.
     void entryMarkRequested(std::size_t line);
@@ -224,6 +227,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
