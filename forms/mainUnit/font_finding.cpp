@@ -75,6 +75,7 @@ void TmainFrm::listWith(const std::string& sample)
     showMissingMarks(sample);
     featureMarksOfNewList();
     showMarks();
+    showVerticalEntries();
 }
 
 void TmainFrm::showMarks()
@@ -107,6 +108,7 @@ void TmainFrm::toggleMark(std::size_t line)
         return;
     }
     ui->MainEdit->setEntryMarked(*entry, shown.marked);
+    showVerticalEntries();
 }
 
 void TmainFrm::showMissingMarks(const std::string& sample)

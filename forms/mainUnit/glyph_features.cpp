@@ -125,4 +125,5 @@ void TmainFrm::showFeatureMarks()
         entry.note = std::move(note);
         ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
     }
+    showVerticalEntries();
 }

@@ -87,6 +87,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connectPrintingCommands();
     connectGlyphCommands();
     connectFolderCommands();
+    connectVerticalCommands();
 
     ui->MainEdit->setInterfaceFont(interfaceFont);
     // Scrolling keeps to the screen's pace: lines the second thread has not
@@ -173,7 +174,7 @@ bool TmainFrm::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown
             || (ctrl && (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))) {
             QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
-            QCoreApplication::sendEvent(ui->MainEdit, &forwarded);
+            QCoreApplication::sendEvent(listOnShow(), &forwarded);
             return true;
         }
         SmplEbxKeyDown(key->key(), key->modifiers());

@@ -47,6 +47,7 @@ namespace glyphane::platform {
 class FolderFaces;
 }
 
+class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QFileDialog;
@@ -55,6 +56,9 @@ class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
 class TGlyphSettings;
+namespace glyphane::view {
+class VerticalListView;
+}
 
 class TmainFrm : public QMainWindow {
     Q_OBJECT
@@ -110,6 +114,9 @@ public:
     void FeaturedOnlyMnuClick();
     const std::vector<glyphane::TypedFeature>& glyphFeatures() const { return features_; }
 
+    // Vertical writing: the list set top to bottom, entries right to left.
+    void VerticalMnuClick();
+
     QMenu* createPopupMenu() override;
 
     // Fonts that are not installed: a folder's, or files', beside the installed ones.
@@ -150,6 +157,10 @@ private:
     std::vector<glyphane::view::FeatureTag> featuresTurnedOn() const;
 
     void connectPrintingCommands();
+
+    void connectVerticalCommands();
+    void showVerticalEntries();
+    QWidget* listOnShow() const;
 
     void connectFolderCommands();
     QFileDialog* folderDialog();
@@ -202,6 +213,8 @@ private:
     glyphane::view::DeclaredLayouts declaredLayouts_;
     std::vector<std::string> notesWithoutFeatures_; // each entry's note, as the marks before them left it
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
+    QAction* verticalMnu_ = nullptr;  // owned by the form
+    glyphane::view::VerticalListView* verticalList_ = nullptr; // owned by the form, made when first shown
 
     // Folders of fonts the user opened; nothing until the first is.
     QFileDialog* FolderDlg = nullptr; // owned by the form

@@ -1,0 +1,124 @@
+#pragma once
+// The list in vertical writing: each entry a slot of columns set top to
+// bottom, its name on the right, then its note and, for a font not made for
+// vertical text, "縦書き字形なし" in the secondary colour, then its sample.
+// Entries run from right to left, as vertical text does; the list is scrolled
+// sideways and starts at its right edge. It shows the window's entries as they
+// are (the names, the notes, the marks), and asks the window for the entry
+// menu, the details, the font sheet and the mark, by the entry's name line, as
+// the horizontal view does.
+//
+// A slot's width is worked out from the lengths of its texts, not from their
+// shaping, so that a list of thousands of entries is placed at once; only the
+// entries on screen are shaped, and what runs past a slot is cut off.
+#include "listing/list_entry.h"
+#include "platform/font_file.h"
+#include "view/fonts/face_features.h"
+#include "view/layout/vertical_text.h"
+
+#include <QAbstractScrollArea>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace glyphane::view {
+
+class FontFiles;
+class VerticalRenderer;
+
+class VerticalListView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit VerticalListView(QWidget* parent = nullptr);
+    ~VerticalListView() override;
+
+    // Where each entry's face is drawn from; an entry whose face it does not
+    // know is shown with its name alone.
+    using FileOf = std::function<std::optional<FontFile>(const std::string& face)>;
+    void setFileOf(FileOf fileOf);
+    // The font names are set in.
+    void setNameFont(const FontFile& file);
+    // The entries and their sample. The current entry stays where it was when
+    // it is still in the list.
+    void setEntries(const ListEntries& entries, const std::string& sample);
+
+    std::size_t currentEntry() const { return current_; }
+    void setCurrentEntry(std::size_t entry);
+
+    // In viewport coordinates: the entry's slot, and the columns of its parts.
+    QRect entryRect(std::size_t entry) const;
+    QRect nameRect(std::size_t entry) const;
+    QRect noteRect(std::size_t entry) const;
+    QRect sampleRect(std::size_t entry) const;
+    // The entry at a viewport point; none between or past the entries.
+    std::optional<std::size_t> entryAt(const QPoint& viewportPoint) const;
+
+    // The sample's pixel size for an entry, and how far down its slot it starts.
+    double samplePixels(const ListEntry& entry) const;
+    static constexpr int Margin = 8;
+
+    // Text drawn for a font that is not made for vertical text.
+    static const char* const NotVerticalText;
+
+Q_SIGNALS:
+    // By the entry's name line, as FontListView asks.
+    void entryMenuRequested(std::size_t line, const QPoint& globalPos);
+    void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    void entryOpenRequested(std::size_t line);
+    void entryMarkRequested(std::size_t line);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Slot {
+        int name = 0, note = 0, sample = 0; // column widths, from the right
+        int width() const { return name + note + sample + 2 * Margin; }
+    };
+    struct Drawn {
+        VerticalLayout name, note, sample;
+        bool hasName = false, hasNote = false, hasSample = false;
+    };
+    double namePixels() const;
+    int columnHeight() const;
+    Slot slotOf(const ListEntry& entry) const;
+    void placeEntries();
+    void syncScrollBar();
+    // The slot's right edge from the list's right edge.
+    std::int64_t slotStart(std::size_t entry) const { return starts_[entry]; }
+    int rightEdgeOf(std::size_t entry) const;
+    void ensureEntryVisible(std::size_t entry);
+    void moveCurrent(std::ptrdiff_t by);
+    void page(bool forward);
+    std::string noteOf(const ListEntry& entry);
+    const Drawn& drawn(std::size_t entry);
+    bool madeForVertical(const FontFile& file);
+
+    FileOf fileOf_;
+    FontFile nameFont_;
+    ListEntries entries_;
+    std::string sample_;
+    std::vector<Slot> slots_;
+    std::vector<std::int64_t> starts_; // each slot's right edge from the list's, and the list's width last
+    std::size_t current_ = 0;
+    std::unique_ptr<FontFiles> fonts_;
+    std::unique_ptr<VerticalRenderer> renderer_;
+    DeclaredLayouts declared_;
+    std::unordered_map<std::size_t, Drawn> drawn_; // the entries shaped, by index
+    int wheelAngle_ = 0;
+};
+
+} // namespace glyphane::view
