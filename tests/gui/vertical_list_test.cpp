@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <string>
@@ -260,6 +261,24 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
             differing += image.pixel(drawnBox.left() + x, drawnBox.top() + y)
                          != engine.pixel(engineBox.left() + x, engineBox.top() + y);
     EXPECT_EQ(differing, 0);
+}
+
+// Shift+F1 on the current entry shows its details, as in the horizontal list.
+TEST_F(VerticalList, ShiftF1ShowsTheCurrentEntrysDetails)
+{
+    list(ShortSample);
+    turnOn();
+    const std::size_t tate = entryOf("Tate Mincho");
+    ASSERT_LT(tate, window->entries().size());
+    vertical->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->hasFocus(); }));
+    for (std::size_t k = 0; k < tate; ++k)
+        QTest::keyClick(vertical, Qt::Key_Left);
+    ASSERT_EQ(vertical->currentEntry(), tate);
+    QTest::keyClick(vertical, Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Tate Mincho"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 } // namespace
