@@ -55,11 +55,13 @@ void TmainFrm::VerticalMnuClick()
 }
 
 // The entries as the window holds them now, after each change to the list,
-// its notes or its marks.
+// its notes, its marks or the features the samples are set with.
 void TmainFrm::showVerticalEntries()
 {
-    if (verticalList_ && verticalList_->isVisible())
-        verticalList_->setEntries(entries_, listedSample_);
+    if (!verticalList_ || !verticalList_->isVisible())
+        return;
+    verticalList_->setSampleFeatures(ui->MainEdit->sampleFeatures());
+    verticalList_->setEntries(entries_, listedSample_);
 }
 
 QWidget* TmainFrm::listOnShow() const

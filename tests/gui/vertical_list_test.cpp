@@ -6,6 +6,8 @@
 // draws them.
 #include "window_fixture.h"
 
+#include "forms/glyph_settings/glyph_settings.h"
+
 #include "view/layout/vertical_text.h"
 #include "view/render/font_files.h"
 #include "view/render/vertical_renderer.h"
@@ -279,6 +281,27 @@ TEST_F(VerticalList, ShiftF1ShowsTheCurrentEntrysDetails)
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Tate Mincho"))) << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+// The glyph settings' features set the vertical samples too: Tate Mincho's
+// 'vpal' takes a fifth of an em off each あ down the column.
+TEST_F(VerticalList, SamplesAreSetWithTheFeaturesTurnedOn)
+{
+    list("あいあ");
+    turnOn();
+    const std::size_t tate = entryOf("Tate Mincho");
+    ASSERT_LT(tate, window->entries().size());
+    const QRect before = ink(grab(), vertical->sampleRect(tate));
+    ASSERT_FALSE(before.isEmpty());
+    action("GlyphSettingsMnu")->trigger();
+    auto* settings = window->findChild<TGlyphSettings*>("GlyphSettings");
+    ASSERT_TRUE(settings);
+    auto* typed = settings->findChild<QLineEdit*>("TypedFeaturesEbx");
+    ASSERT_TRUE(typed);
+    QTest::keyClicks(typed, "vpal");
+    const double em = vertical->samplePixels(window->entries()[tate]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ink(grab(), vertical->sampleRect(tate)).height() < before.height() - em / 8; }))
+        << "before " << before.height() << ", after " << ink(grab(), vertical->sampleRect(tate)).height();
 }
 
 } // namespace

@@ -93,6 +93,15 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
     viewport()->update();
 }
 
+void VerticalListView::setSampleFeatures(const FontFeatures& features)
+{
+    if (features == features_)
+        return;
+    features_ = features;
+    drawn_.clear();
+    viewport()->update();
+}
+
 double VerticalListView::namePixels() const
 {
     return std::max(1, QFontInfo(font()).pixelSize());
@@ -238,7 +247,8 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
     // An entry with no file of its own ("Default") is drawn in the names' font.
     const auto file = fileOf_ ? fileOf_(shown.face) : std::nullopt;
     if (file || !nameFont_.path.empty()) {
-        made.sample = layOutVertical(fonts_->faces(), file ? *file : nameFont_, sample_, samplePixels(shown), height);
+        made.sample = layOutVertical(fonts_->faces(), file ? *file : nameFont_, sample_, samplePixels(shown), height,
+                                     features_);
         made.hasSample = made.sample.text.loaded;
     }
     return made;

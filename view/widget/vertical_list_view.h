@@ -46,6 +46,8 @@ public:
     // The entries and their sample. The current entry stays where it was when
     // it is still in the list.
     void setEntries(const ListEntries& entries, const std::string& sample);
+    // The features every sample is set with, besides the vertical forms.
+    void setSampleFeatures(const FontFeatures& features);
 
     std::size_t currentEntry() const { return current_; }
     void setCurrentEntry(std::size_t entry);
@@ -111,6 +113,7 @@ private:
     FontFile nameFont_;
     ListEntries entries_;
     std::string sample_;
+    FontFeatures features_;
     std::vector<Slot> slots_;
     std::vector<std::int64_t> starts_; // each slot's right edge from the list's, and the list's width last
     std::size_t current_ = 0;
