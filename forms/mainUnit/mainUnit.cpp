@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "shell/fonts_folder.h"
 #include "shell/special_folders.h"
+#include "view/widget/vertical_list_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,6 +186,8 @@ bool TmainFrm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == ui->MainEdit->viewport() && viewportEvent(event))
+        return true;
+    if (verticalList_ && watched == verticalList_->viewport() && event->type() == QEvent::Wheel && viewportEvent(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

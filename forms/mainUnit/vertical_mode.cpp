@@ -43,6 +43,8 @@ void TmainFrm::VerticalMnuClick()
         connect(verticalList_, &view::VerticalListView::entryOpenRequested, this, &TmainFrm::showFontSheet);
         connect(verticalList_, &view::VerticalListView::entryMarkRequested, this, &TmainFrm::toggleMark);
         setTabOrder(ui->SmplEbx, verticalList_);
+        // Ctrl with the wheel sets the sample size here too.
+        verticalList_->viewport()->installEventFilter(this);
     }
     if (!verticalList_)
         return;

@@ -168,6 +168,13 @@ TEST_F(VerticalList, KeysTheWheelAndClicksMoveThroughTheEntries)
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(vertical->viewport(), &up);
     EXPECT_EQ(bar->value(), 0);
+    // Ctrl with the wheel makes the samples larger, as in the horizontal list.
+    const int step = window->sampleSizeStep();
+    QWheelEvent larger(centre, vertical->viewport()->mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vertical->viewport(), &larger);
+    EXPECT_GT(window->sampleSizeStep(), step);
+    EXPECT_GT(vertical->samplePixels(window->entries()[1]), vertical->samplePixels(ListEntry{}));
 
     // A click makes an entry current; the entry menu by a right click marks it.
     const QPoint second = vertical->nameRect(1).center();
