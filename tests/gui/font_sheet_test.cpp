@@ -29,7 +29,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QFile>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,6 +395,55 @@ TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
     // Off again: the font's default widths.
     QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
     EXPECT_EQ(widths(), plain);
+}
+
+// The fixtures of fonts a careful program must survive (huge glyphs, absurd
+// metrics, colour bombs, broken names, a file cut short): each family's sheet
+// opens and paints every tab, its grid at the top and the bottom.
+TEST(SheetOfHostileFonts, OpensAndPaintsEveryTabOfEveryFamily)
+{
+    // The removable font goes away after the fonts were read, as a user might
+    // delete it: its sheet has no face to open.
+    const QString removable = qEnvironmentVariable("GLYPHANE_REMOVABLE_FONT");
+    QByteArray kept;
+    if (!removable.isEmpty()) {
+        QFile file(removable);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept = file.readAll();
+    }
+    struct Restore {
+        QString path;
+        QByteArray bytes;
+        ~Restore()
+        {
+            QFile file(path);
+            if (!path.isEmpty() && file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+    } restore{removable, kept};
+    finder();
+    if (!removable.isEmpty())
+        ASSERT_TRUE(QFile::remove(removable));
+    std::size_t opened = 0;
+    for (const auto& family : finder().families()) {
+        SCOPED_TRACE(family.name);
+        auto sheet = openSheet(family.name, "Aa漢あ");
+        if (!sheet)
+            continue;
+        ++opened;
+        sheet->resize(640, 480);
+        auto* tabs = sheet->findChild<QTabWidget*>("SheetTabs");
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            EXPECT_FALSE(sheet->grab().isNull());
+        }
+        view::GlyphGrid* grid = sheet->glyphGrid();
+        grid->selectAll();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        EXPECT_FALSE(sheet->grab().isNull());
+        EXPECT_LE(grid->cellCount(), 200000u);
+    }
+    EXPECT_GT(opened, 3u);
 }
 
 // Opening a sheet from the main window's list, through real events.
