@@ -7,6 +7,7 @@
 // are families of their own, not faces of "DejaVu Sans" or "Noto Sans CJK JP".
 #include "font_file.h"
 #include "listing/family_names.h"
+#include "listing/folder_catalogue.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -28,6 +29,7 @@ struct FontFamily {
     // Owned by the installed-fonts configuration, which lives as long as the
     // program.
     const FcPattern* face = nullptr;
+    FontSource source = FontSource::Installed;
 };
 
 // The families of the platform's screen font list, each once, in its order:
@@ -39,6 +41,12 @@ std::vector<FontFamily> installedFontFamilies();
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot
 // be initialised.
 std::vector<FontFamily> fontconfigFontFamilies();
+
+// The families of the faces in `sets`, grouped and named as the installed ones
+// are: each face under its legacy family name in the user's language, a
+// variable font under its named instances, the most regular face drawn. The
+// families point into the sets, which outlive them.
+std::vector<FontFamily> familiesOfFonts(const std::vector<FcFontSet*>& sets, FontSource source);
 
 // A face the installed fonts' configuration does not list, read from its file
 // as fontconfig reads the installed ones (its character set, names and

@@ -55,7 +55,7 @@ void TmainFrm::connectFindingCommands()
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    glyphane::EntryFilter filter = finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    glyphane::EntryFilter filter = sourceFilter(withFeatureFilter(finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query)));
     if (!ui->MarkedOnlyMnu->isChecked())
         return filter;
     return [this, filter = std::move(filter)](const std::string& name) {
@@ -73,6 +73,7 @@ void TmainFrm::listWith(const std::string& sample)
     // A filter that leaves no font says so where the list would be.
     ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
+    featureMarksOfNewList();
     showMarks();
 }
 
@@ -279,11 +280,11 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
     // On a marked entry, the whole shortlist is handed over, a name a line.
-    std::string copied = name;
+    std::string copied = familyNameOf(name);
     if (marked) {
         copied.clear();
         for (const std::string& each : shortlist_.inOrder(FontLst))
-            copied += (copied.empty() ? "" : "\n") + each;
+            copied += (copied.empty() ? "" : "\n") + familyNameOf(each);
     }
     connect(copyName, &QAction::triggered, this, [copied] { QApplication::clipboard()->setText(toQString(copied)); });
     QAction* mark = menu->addAction(marked ? QStringLiteral("印を外す(&M)") : QStringLiteral("印を付ける(&M)"));
@@ -304,6 +305,7 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     sheet->setObjectName("FontSheetMnu");
     sheet->setEnabled(!file.empty());
     connect(sheet, &QAction::triggered, this, [this, entry] { showFontSheet(glyphane::nameLineOf(entry)); });
+    addInstallItem(*menu, name);
     return menu;
 }
 

@@ -4,6 +4,8 @@
 // defaults, and a face is asked which features it has.
 #include "view/fonts/face_features.h"
 #include "view/layout/line_layouter.h"
+#include "view/print/list_printer.h"
+#include "view/print/pdf_file.h"
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
 #include "view/text/bidi_paragraph.h"
@@ -11,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -178,5 +184,48 @@ INSTANTIATE_TEST_SUITE_P(
         // No font: nothing to mark as lacking, and it has none of them.
         Lacking{"NoFont", FontFile{TEST_TYPESET_FONTS "/fonts.conf", 0}, {"palt"}, {}, false}),
     lackingName);
+
+// The printed list draws its samples with the features the view draws them
+// with: Tate Mincho's sample as wide as 'palt' makes it, in the PDF rendered
+// back with poppler's pdftoppm. (Named for the printing tests, which may start
+// other programs.)
+TEST(PrintedPdfFeatures, SamplesAreDrawnWithTheFeatures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto inkWidth = [&dir](const FontFeatures& features) {
+        PrintedList list;
+        list.interfaceFont = {QStringLiteral("Yoko Gothic"), YokoGothic, {YokoGothic.path}};
+        list.files.emplace("Tate Mincho", TateMincho);
+        list.lines = {{"", "Default", 10, {}}, {"あいあ「", "Tate Mincho", 60, {}}, {"", "Tate Mincho", 60, {}}};
+        list.sample = "A";
+        list.features = features;
+        ListPrinter printer(std::move(list));
+        QFile file(dir.filePath("list.pdf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const PdfSettings settings{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
+                                   QStringLiteral("A"), QStringLiteral("Glyphane")};
+        EXPECT_EQ(writeListPdf(printer, file, settings, {}), ListPrinter::Outcome::Printed);
+        file.close();
+        QProcess::execute("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", file.fileName(),
+                                       dir.filePath("page")});
+        const QImage page(dir.filePath("page.png"));
+        EXPECT_FALSE(page.isNull()) << "pdftoppm rendered no page";
+        // The body of the page, between the header and the footer: the sample alone.
+        int left = page.width(), right = -1;
+        for (int y = page.height() / 10; y < page.height() * 9 / 10; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        return right - left;
+    };
+    const int plain = inkWidth({});
+    const int proportional = inkWidth({{featureTag("palt")}});
+    ASSERT_GT(plain, 100);
+    // 3.8 ems of ink without 'palt', 2.9 with it.
+    EXPECT_NEAR(static_cast<double>(proportional) / plain, 2.9 / 3.8, 0.02) << proportional << " of " << plain;
+}
 
 } // namespace

@@ -4,11 +4,11 @@
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
-#include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace glyphane::view {
 
@@ -33,11 +33,7 @@ const std::vector<FeatureTag>& featureTagsOf(FontFace& face)
 {
     if (face.featureTags)
         return *face.featureTags;
-    if (!face.hb) {
-        face.hb = hb_ft_font_create_referenced(face.ft);
-        face.hbSize64 = face.size64;
-    }
-    hb_face_t* hbFace = hb_font_get_face(face.hb);
+    hb_face_t* hbFace = hb_font_get_face(harfBuzzFont(face));
     std::vector<FeatureTag> tags;
     addTableFeatures(hbFace, HB_OT_TAG_GSUB, tags);
     addTableFeatures(hbFace, HB_OT_TAG_GPOS, tags);
@@ -49,6 +45,19 @@ const std::vector<FeatureTag>& featureTagsOf(FontFace& face)
     tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
     face.featureTags = std::move(tags);
     return *face.featureTags;
+}
+
+namespace {
+bool hasVerticalForms(const std::vector<FeatureTag>& tags)
+{
+    return std::binary_search(tags.begin(), tags.end(), featureTag("vert"))
+        || std::binary_search(tags.begin(), tags.end(), featureTag("vrt2"));
+}
+} // namespace
+
+VerticalSupport verticalSupportOf(FontFace& face)
+{
+    return {hasVerticalForms(featureTagsOf(face)), FT_HAS_VERTICAL(face.ft) != 0};
 }
 
 std::vector<FeatureTag> featuresLacking(FontFaces& faces, const FontFile& font, const std::vector<FeatureTag>& wanted)
@@ -92,6 +101,35 @@ std::vector<FeatureTag> DeclaredLayouts::lacking(const FontFile& font, const std
         if (!std::binary_search(layout->features.begin(), layout->features.end(), tag))
             lacking.push_back(tag);
     return lacking;
+}
+
+VerticalSupport DeclaredLayouts::vertical(const FontFile& font)
+{
+    const platform::DeclaredLayout* layout = of(font);
+    return layout ? VerticalSupport{hasVerticalForms(layout->features), layout->verticalMetrics} : VerticalSupport{};
+}
+
+void DeclaredLayouts::readAll(const std::vector<FontFile>& fonts)
+{
+    std::vector<std::pair<std::string, const FontFile*>> unread;
+    for (const FontFile& font : fonts)
+        if (std::string key = FontFaces::keyOf(font); !known_.contains(key)) {
+            known_.try_emplace(key);
+            unread.emplace_back(std::move(key), &font);
+        }
+    constexpr std::size_t Threads = 4, LeastEach = 256;
+    std::vector<std::optional<platform::DeclaredLayout>> read(unread.size());
+    const std::size_t threads = std::clamp<std::size_t>(unread.size() / LeastEach, 1, Threads);
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t t = 0; t < threads; ++t)
+            readers.emplace_back([&, t] {
+                for (std::size_t k = t; k < unread.size(); k += threads)
+                    read[k] = platform::declaredLayout(*unread[k].second);
+            });
+    }
+    for (std::size_t k = 0; k < unread.size(); ++k)
+        known_[unread[k].first] = std::move(read[k]);
 }
 
 bool DeclaredLayouts::hasAll(const FontFile& font, const std::vector<FeatureTag>& wanted)

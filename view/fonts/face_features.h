@@ -21,6 +21,16 @@ struct FontFace;
 // The face's features, each once, in the order of their tags.
 const std::vector<FeatureTag>& featureTagsOf(FontFace& face);
 
+// Whether a face is made for vertical text: its vertical forms ('vert' or
+// 'vrt2') and its vertical metrics (vhea and vmtx). Without them it is still
+// set vertically, upright in its horizontal forms, a line's height apart.
+struct VerticalSupport {
+    bool forms = false;
+    bool metrics = false;
+    bool operator==(const VerticalSupport&) const = default;
+};
+VerticalSupport verticalSupportOf(FontFace& face);
+
 // Of `wanted`, the tags the font lacks, in the order of `wanted`; nothing when
 // the file is no font (it is marked as such already).
 std::vector<FeatureTag> featuresLacking(FontFaces& faces, const FontFile& font, const std::vector<FeatureTag>& wanted);
@@ -40,6 +50,11 @@ public:
     std::vector<FeatureTag> lacking(const FontFile& font, const std::vector<FeatureTag>& wanted);
     // Whether it has every one of `wanted`; false when the file is no such face.
     bool hasAll(const FontFile& font, const std::vector<FeatureTag>& wanted);
+    // Its vertical forms and metrics; none for a file that is no such face.
+    VerticalSupport vertical(const FontFile& font);
+    // Reads those of `fonts` not read yet, on a few threads at once: a list of
+    // thousands of files is mostly waiting on opens.
+    void readAll(const std::vector<FontFile>& fonts);
 
 private:
     std::unordered_map<std::string, std::optional<platform::DeclaredLayout>> known_;

@@ -53,6 +53,10 @@ struct FontFace {
     ~FontFace();
 };
 
+// The face's HarfBuzz font at the size set on the face: made when first asked
+// for, and told of the size when it changed since.
+hb_font_t* harfBuzzFont(FontFace& face);
+
 class FontFaces {
 public:
     // `config` gives each face's rendering settings; null means the installed

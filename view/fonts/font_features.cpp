@@ -1,5 +1,7 @@
 #include "view/fonts/font_features.h"
 
+#include <hb.h>
+
 #include <algorithm>
 
 namespace glyphane::view {
@@ -48,6 +50,15 @@ std::vector<FeatureTag> FontFeatures::turnedOn() const
         if (feature.value != 0)
             tags.push_back(feature.tag);
     return tags;
+}
+
+void shapeWithFeatures(hb_font_t* font, hb_buffer_t* buffer, const FontFeatures& features)
+{
+    std::vector<hb_feature_t> hbFeatures;
+    hbFeatures.reserve(features.list().size());
+    for (const FontFeature& feature : features.list())
+        hbFeatures.push_back({feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+    hb_shape(font, buffer, hbFeatures.empty() ? nullptr : hbFeatures.data(), static_cast<unsigned int>(hbFeatures.size()));
 }
 
 } // namespace glyphane::view

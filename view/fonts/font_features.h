@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+struct hb_font_t;
+struct hb_buffer_t;
+
 namespace glyphane::view {
 
 // Four bytes, the first in the high byte, as OpenType and HarfBuzz store a tag.
@@ -52,5 +55,11 @@ public:
 private:
     std::vector<FontFeature> features_;
 };
+
+// Shapes `buffer` in `font` with `features` (none: the font's defaults alone).
+void shapeWithFeatures(hb_font_t* font, hb_buffer_t* buffer, const FontFeatures& features);
+
+// No features: the fonts' defaults.
+inline const FontFeatures NoFeatures;
 
 } // namespace glyphane::view

@@ -2,9 +2,14 @@
 
 namespace glyphane::view {
 
-void LineLayoutCache::reset(int width, FontFeatures features)
+void LineLayoutCache::setFeatures(FontFeatures features)
 {
+    reset(width_);
     features_ = std::move(features);
+}
+
+void LineLayoutCache::reset(int width)
+{
     layouts_.clear();
     use_.clear();
     glyphBytes_ = 0;

@@ -17,12 +17,12 @@ class LineLayoutCache {
 public:
     // The width the lines are laid out at; -1 before any.
     int width() const { return width_; }
-    // The features the lines are shaped with.
+    // The features the lines are shaped with (none at first).
     const FontFeatures& features() const { return features_; }
-    // Whether the lines it holds are those of this width and these features.
-    bool holds(int width, const FontFeatures& features) const { return width_ == width && features_ == features; }
-    // Drops every line, for lines laid out anew at `width` with `features`.
-    void reset(int width, FontFeatures features = {});
+    // Drops every line, for lines laid out anew at `width`, with the same features.
+    void reset(int width);
+    // Drops every line, for lines shaped anew with `features`, at the same width.
+    void setFeatures(FontFeatures features);
     // The line, if it is laid out, now the most recently used.
     const LineLayout* find(std::size_t line);
     bool contains(std::size_t line) const { return layouts_.contains(line); }

@@ -3,7 +3,6 @@
 #include "view/fonts/font_faces.h"
 
 #include FT_OUTLINE_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -146,10 +145,6 @@ ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const
     out.glyphs.reserve(text.size());
     out.runs.reserve(runs.size());
     float inkAbove = 0, inkBelow = 0;
-    std::vector<hb_feature_t> hbFeatures;
-    hbFeatures.reserve(features.list().size());
-    for (const FontFeature& feature : features.list())
-        hbFeatures.push_back({feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
     // One buffer for every run of the line.
     std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(), hb_buffer_destroy);
     for (const Run& run : runs) {
@@ -158,11 +153,7 @@ ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const
             continue;
         anyLoaded = true;
         addMetrics(f);
-        if (!f->hb)
-            f->hb = hb_ft_font_create_referenced(f->ft);
-        else if (f->hbSize64 != f->size64)
-            hb_ft_font_changed(f->hb);
-        f->hbSize64 = f->size64;
+        hb_font_t* hbFont = harfBuzzFont(*f);
         hb_buffer_clear_contents(buffer.get());
         // The whole line is the context (for joining across a run's edges);
         // clusters are byte offsets of the line.
@@ -172,8 +163,7 @@ ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const
         hb_buffer_set_direction(buffer.get(), rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer.get(), hb_script_from_iso15924_tag(run.text->scriptTag));
         hb_buffer_guess_segment_properties(buffer.get()); // the language only: the rest is set
-        hb_shape(f->hb, buffer.get(), hbFeatures.empty() ? nullptr : hbFeatures.data(),
-                 static_cast<unsigned int>(hbFeatures.size()));
+        shapeWithFeatures(hbFont, buffer.get(), features);
         unsigned int count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);

@@ -299,12 +299,10 @@ QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
 {
     if (position.line >= lines_.size() || position.line < topLine_)
         return {};
-    std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < position.line; ++i) {
-        y += layoutOf(i).height;
-        if (y > viewport()->height())
-            return {};
-    }
+    const ScreenLine* on = onScreen(position.line);
+    if (!on)
+        return {};
+    const std::int64_t y = on->top;
     const LineLayout& layout = layoutOf(position.line);
     return layout.rectOf(position.byte, lines_[position.line].text(), wholeCharacter)
         .translated(TextInset, static_cast<double>(y))
