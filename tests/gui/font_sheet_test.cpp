@@ -74,6 +74,15 @@ std::string fileName(const std::string& path)
     return path.substr(path.find_last_of('/') + 1);
 }
 
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 // The advance of the glyphs a laid-out sample draws.
 double drawnWidth(const view::LineLayout& layout)
 {
@@ -329,15 +338,6 @@ TEST(FontSheet, NoSheetForANameThatIsNoFamily)
     EXPECT_EQ(openFontSheet(nullptr, finder(), "Default", "Ab", {}), nullptr);
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples)
 {
     // The fixture's pan-CJK faces, which the interface would take, draw every
@@ -369,7 +369,8 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
 // 1000 units to 800 and い to 900.
 TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
 {
-    auto sheet = openSheet("Tate Mincho", "ああい");
+    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    auto sheet = openSheet("Tate Mincho", "ああい", {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}});
     ASSERT_TRUE(sheet);
     sheet->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
@@ -392,6 +393,10 @@ TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
         const double pixels = sheet->ladder()->pixelsFor(sheet->ladder()->rows()[i].points);
         EXPECT_NEAR(plain[i] - proportional[i], 0.5 * pixels, 1.5) << sheet->ladder()->rows()[i].label.toStdString();
     }
+    // Printed with it: the header says so.
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("palt.pdf")));
+    EXPECT_TRUE(pdfText(dir.filePath("palt.pdf")).contains(QStringLiteral("機能 palt")));
     // Off again: the font's default widths.
     QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
     EXPECT_EQ(widths(), plain);
