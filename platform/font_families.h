@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,11 @@ struct FontFamily {
     // program.
     const FcPattern* face = nullptr;
     FontSource source = FontSource::Installed;
+    // Families of one group have drawn faces with equal character sets, and
+    // `characters` is the drawn face's (null for a face without one), taken
+    // from `face` by groupCharacterSets; -1 and null where not grouped.
+    std::int32_t characterGroup = -1;
+    const FcCharSet* characters = nullptr;
 };
 
 // The families of the platform's screen font list, each once, in its order:

@@ -194,23 +194,21 @@ std::optional<std::vector<std::uint32_t>> glyphsOf(const FaceTables& t, const st
     return glyphs;
 }
 
-// The tags of a GSUB or GPOS table's feature list, added to `tags`.
-bool addFeatureTags(const FaceTables& t, const FaceTables::Table& table, std::vector<std::uint32_t>& tags)
+// The tags of a GSUB or GPOS table's feature list, added to `tags`. A table
+// that does not hold together lists none, as shaping would apply none of it.
+void addFeatureTags(const FaceTables& t, const FaceTables::Table& table, std::vector<std::uint32_t>& tags)
 {
     unsigned char header[10], count[2];
-    if (table.length == 0)
-        return true;
     if (table.length < sizeof header || !t.readAt(table.at, header, sizeof header))
-        return false;
+        return;
     const std::uint64_t list = table.at + be16(header + 6);
     if (!t.readAt(list, count, 2))
-        return false;
+        return;
     std::vector<unsigned char> records(std::size_t{be16(count)} * 6);
     if (!t.readAt(list + 2, records.data(), records.size()))
-        return false;
+        return;
     for (std::size_t k = 0; k < records.size(); k += 6)
         tags.push_back(be32(records.data() + k));
-    return true;
 }
 
 } // namespace
@@ -221,8 +219,8 @@ std::optional<DeclaredLayout> declaredLayout(const FontFile& font)
     if (!t)
         return std::nullopt;
     DeclaredLayout layout;
-    if (!addFeatureTags(*t, t->gsub, layout.features) || !addFeatureTags(*t, t->gpos, layout.features))
-        return std::nullopt;
+    addFeatureTags(*t, t->gsub, layout.features);
+    addFeatureTags(*t, t->gpos, layout.features);
     if (t->kern.length > 0)
         layout.features.push_back(tag("kern"));
     std::sort(layout.features.begin(), layout.features.end());

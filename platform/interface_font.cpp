@@ -1,5 +1,7 @@
 #include "interface_font.h"
 
+#include "font_cache_pages.h"
+
 #include <QApplication>
 
 #include "font_config.h"
@@ -295,7 +297,10 @@ FontSet sortedFallbackFonts()
     FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    return FontSet(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+    FontSet sorted(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+    // The sort compared every face in fontconfig's cache.
+    releaseFontCachePages();
+    return sorted;
 }
 
 // Sorted on a second thread from the first request on, so that the sort over
@@ -313,6 +318,11 @@ const std::shared_future<std::shared_ptr<FcFontSet>>& fallbackFontsSorted()
 void prepareFallbackFonts()
 {
     fallbackFontsSorted();
+}
+
+void waitForFallbackFonts()
+{
+    fallbackFontsSorted().wait();
 }
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)

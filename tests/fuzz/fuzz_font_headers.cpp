@@ -1,6 +1,6 @@
 // What the view reads of a font file's headers before it opens the face (line
-// metrics, and the glyph boxes of a line's characters through the character
-// map, loca and glyf), from any bytes: the input is the font file. Checked:
+// metrics, the glyph boxes of a line's characters through the character map,
+// loca and glyf, and the layout tables' feature lists), from any bytes: the input is the font file. Checked:
 // nothing crashes, hangs or trips a sanitizer (a read past a buffer, an
 // overflow).
 #include "platform/font_headers.h"
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const glyphane::platform::FontFile font{gFile, face};
         glyphane::platform::declaredLineMetrics(font);
         glyphane::platform::declaredInk(font, chars);
+        glyphane::platform::declaredLayout(font);
     }
     return 0;
 }

@@ -143,14 +143,17 @@ QImage drawnAlone(const FontFile& font, const std::string& text, QSize size, dou
     return image;
 }
 
-// The renderer's column in black on white, as coverage.
-QImage drawnByTheView(FontFiles& fonts, const VerticalLayout& layout, QSize size)
+// The renderer's column in black on white, as coverage: glyph images as on a
+// screen, or outlines as on paper.
+QImage drawnByTheView(FontFiles& fonts, const VerticalLayout& layout, QSize size,
+                      GlyphOutput output = GlyphOutput::Images)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        VerticalRenderer(fonts).paint(painter, layout, QPointF(0, 0), Qt::black, Qt::white, 1.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        VerticalRenderer(fonts, output).paint(painter, layout, QPointF(0, 0), Qt::black, Qt::white, 1.0);
     }
     QImage coverage(size, QImage::Format_Grayscale8);
     for (int y = 0; y < size.height(); ++y)
@@ -171,18 +174,21 @@ TEST_P(VerticalDrawing, DrawsTheGlyphsFreeTypeAndHarfBuzzDrawAlone)
     const VerticalLayout layout = layOutVertical(fonts.faces(), font, text, Pixels, 1000);
     ASSERT_EQ(layout.columns.size(), 1u);
     const QSize size(static_cast<int>(layout.width), static_cast<int>(layout.height) + 8);
-    const QImage view = drawnByTheView(fonts, layout, size);
     const QImage alone = drawnAlone(font, text, size, layout.columns[0].centre);
-    long inked = 0, differing = 0;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            const int a = view.constScanLine(y)[x], b = alone.constScanLine(y)[x];
-            inked += b > 128;
-            differing += std::abs(a - b) > 128;
-        }
-    ASSERT_GT(inked, 1000);
-    // Hinting may move an edge by a pixel: no more differs.
-    EXPECT_LT(differing, inked / 20) << differing << " of " << inked;
+    for (const GlyphOutput output : {GlyphOutput::Images, GlyphOutput::Outlines}) {
+        SCOPED_TRACE(output == GlyphOutput::Images ? "images" : "outlines");
+        const QImage view = drawnByTheView(fonts, layout, size, output);
+        long inked = 0, differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int a = view.constScanLine(y)[x], b = alone.constScanLine(y)[x];
+                inked += b > 128;
+                differing += std::abs(a - b) > 128;
+            }
+        ASSERT_GT(inked, 1000);
+        // Hinting may move an edge by a pixel: no more differs.
+        EXPECT_LT(differing, inked / 20) << differing << " of " << inked;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vertical, VerticalDrawing, testing::Values(TateMincho, YokoGothic),
@@ -205,8 +211,11 @@ TEST(VerticalLayoutTest, SidewaysGlyphsTurnAndColumnsRunFromTheRight)
     // "A" (a box 50 to 550 units along, 0 to 700 up) turned a quarter clockwise:
     // down the column from its pen, its top to the right of its baseline, its
     // em box (880 up, 120 down) centred on the column's centre line.
-    const QImage drawn = drawnByTheView(fonts, layout, QSize(static_cast<int>(layout.width), 4 * static_cast<int>(Pixels)));
     const float pen = layout.text.glyphs.back().pen + layout.columns[1].shift;
+    for (const GlyphOutput output : {GlyphOutput::Images, GlyphOutput::Outlines}) {
+    SCOPED_TRACE(output == GlyphOutput::Images ? "images" : "outlines");
+    const QImage drawn
+        = drawnByTheView(fonts, layout, QSize(static_cast<int>(layout.width), 4 * static_cast<int>(Pixels)), output);
     int left = drawn.width(), right = -1, top = drawn.height(), bottom = -1;
     for (int y = static_cast<int>(pen); y < drawn.height(); ++y)
         for (int x = 0; x < static_cast<int>(Pixels); ++x)
@@ -221,6 +230,7 @@ TEST(VerticalLayoutTest, SidewaysGlyphsTurnAndColumnsRunFromTheRight)
     EXPECT_NEAR(bottom, pen + 0.55 * Pixels, 1.5);
     EXPECT_NEAR(left, baseline, 1.5);
     EXPECT_NEAR(right, baseline + 0.7 * Pixels, 1.5);
+    }
 }
 
 TEST(VerticalSupportTest, TellsTheFontsMadeForVerticalText)

@@ -8,6 +8,11 @@
 
 namespace glyphane::view {
 
+VerticalRenderer::VerticalRenderer(FontFiles& fonts, GlyphOutput output)
+    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr)
+{
+}
+
 void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QPointF at, const QColor& colour,
                              const QColor& background, double ratio)
 {
@@ -25,18 +30,26 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
                 painter.drawImage(origin + image.origin, image.image);
                 continue;
             }
-            const GlyphImage* image = fonts_.glyph(layout.file, glyph.id, layout.pixelSize, ratio, colour, background);
-            if (!image || image->image.isNull() || image->tooLarge)
-                continue;
-            const QPointF offset(image->offset.x() / ratio, image->offset.y() / ratio);
-            if (!glyph.sideways) {
-                painter.drawImage(origin + offset, image->image);
-                continue;
-            }
             painter.save();
             painter.translate(origin);
-            painter.rotate(90);
-            painter.drawImage(offset, image->image);
+            if (glyph.sideways)
+                painter.rotate(90);
+            if (outlines_) {
+                const GlyphOutline* outline = outlines_->outline(fonts_.faces(), layout.file, glyph.id, layout.pixelSize);
+                if (outline && outline->kind == GlyphOutline::Kind::Outline) {
+                    painter.fillPath(outline->path, colour);
+                    painter.restore();
+                    continue;
+                }
+                if (!outline || outline->kind == GlyphOutline::Kind::TooLarge) {
+                    painter.restore();
+                    continue;
+                }
+                // A colour glyph: its image at the output's resolution, below.
+            }
+            const GlyphImage* image = fonts_.glyph(layout.file, glyph.id, layout.pixelSize, ratio, colour, background);
+            if (image && !image->image.isNull() && !image->tooLarge)
+                painter.drawImage(QPointF(image->offset.x() / ratio, image->offset.y() / ratio), image->image);
             painter.restore();
         }
 }

@@ -1,13 +1,18 @@
 #pragma once
 // Paints a vertical line (layout/vertical_text.h) on any painter: each glyph's
-// image from the glyph cache at the painter's ratio, a sideways glyph's turned
-// a quarter clockwise, a character the font lacks as the missing-glyph mark,
+// image from the glyph cache at the painter's ratio (a screen) or its outline
+// (a PDF or a printer; colour glyphs as images), a sideways glyph turned a
+// quarter clockwise, a character the font lacks as the missing-glyph mark,
 // upright.
 #include "view/layout/vertical_text.h"
 #include "view/render/font_files.h"
+#include "view/render/glyph_outlines.h"
+#include "view/render/line_renderer.h"
 
 #include <QColor>
 #include <QPointF>
+
+#include <memory>
 
 class QPainter;
 
@@ -15,7 +20,7 @@ namespace glyphane::view {
 
 class VerticalRenderer {
 public:
-    explicit VerticalRenderer(FontFiles& fonts) : fonts_(fonts) {}
+    explicit VerticalRenderer(FontFiles& fonts, GlyphOutput output = GlyphOutput::Images);
 
     // The layout with its top left at `at`, in `colour` over `background`.
     void paint(QPainter& painter, const VerticalLayout& layout, QPointF at, const QColor& colour,
@@ -23,6 +28,7 @@ public:
 
 private:
     FontFiles& fonts_;
+    std::unique_ptr<GlyphOutlines> outlines_; // for outline output
 };
 
 } // namespace glyphane::view

@@ -126,8 +126,9 @@ void FontListView::clear()
     markCount_ = 0;
     heightGuess_.forgetTexts();
     lines_.shrink_to_fit();
-    faceNames_.clear();
-    faceIds_.clear();
+    // The faces are kept for the next list: a list's faces are the catalogue's
+    // names, the same from list to list, and a filter's every keystroke makes
+    // one (at 50,000 families, interning them anew was a seventh of it).
     insertionFace_ = baseFaceName();
     insertionPoints_ = pointsOf(font());
     anchor_ = cursor_ = Position{};
@@ -167,9 +168,16 @@ void FontListView::setInsertionPointSize(int points)
 
 std::uint32_t FontListView::faceId(const std::string& face)
 {
+    // A list's lines alternate between the names' face and each family's own,
+    // which its sample and empty lines share: the last two faces are asked first.
+    for (const std::uint32_t recent : recentFaces_)
+        if (recent < faceNames_.size() && faceNames_[recent] == face)
+            return recent;
     auto [it, added] = faceIds_.try_emplace(face, static_cast<std::uint32_t>(faceNames_.size()));
     if (added)
         faceNames_.push_back(face);
+    recentFaces_[1] = recentFaces_[0];
+    recentFaces_[0] = it->second;
     return it->second;
 }
 
@@ -218,10 +226,17 @@ std::vector<SampleView::Line> FontListView::lines() const
 
 void FontListView::setLineAnnotation(std::size_t line, std::string note)
 {
-    if (note.empty())
+    if (note.empty()) {
         annotations_.erase(line);
-    else
-        annotations_[line] = toQString(note);
+    } else {
+        // A list gives most of its entries one of a few notes: each line shares
+        // the text of the note before it when it is the same.
+        if (note != lastNote_) {
+            lastNoteText_ = toQString(note);
+            lastNote_ = std::move(note);
+        }
+        annotations_[line] = lastNoteText_;
+    }
     viewport()->update();
 }
 

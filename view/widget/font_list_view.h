@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -360,8 +361,11 @@ private:
     bool costlyToOpen(const FontFile& file);
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
+    std::array<std::uint32_t, 2> recentFaces_{UINT32_MAX, UINT32_MAX}; // faceId's last answers, newest first
     std::vector<StoredLine> lines_;
     std::unordered_map<std::size_t, QString> annotations_;
+    std::string lastNote_; // the last note set, and its text, shared with the lines that have it
+    QString lastNoteText_;
     std::vector<bool> marks_; // by entry; empty until an entry is marked
     std::size_t markCount_ = 0;
     bool marksInUse_ = false; // an entry has been marked since the view was made
