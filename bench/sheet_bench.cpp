@@ -2,7 +2,8 @@
 // family by default), driven on the platform Qt is given; prints one JSON line.
 //   glyphane_sheet_bench [FAMILY]
 // measures, in a 1920x1080 sheet (the pixel ratio from QT_SCALE_FACTOR): the
-// time from asking for the sheet to its first screen painted; the glyph grid
+// time from asking for the sheet to its first screen painted; a feature
+// toggled until the ladder is painted again; the glyph grid
 // scrolled top to bottom three rows a frame, as the wheel scrolls it, each
 // frame's time; the memory the process holds with the main window listed, with
 // the sheet open and scrolled, and after it is closed.
@@ -17,6 +18,7 @@
 #include "view/sheet/sample_column.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPalette>
@@ -186,6 +188,15 @@ int main(int argc, char** argv)
     const double firstScreenMs = msSince(asked);
     const double openMb = residentMb();
 
+    // A feature toggled: the ladder laid out again and painted.
+    double toggleMs = -1;
+    if (auto* palt = sheet->findChild<QCheckBox*>("FeatureChk_palt")) {
+        const auto toggled = Clock::now();
+        palt->setChecked(!palt->isChecked());
+        sheet->ladder()->repaint();
+        toggleMs = msSince(toggled);
+    }
+
     auto* tabs = sheet->findChild<QTabWidget*>("SheetTabs");
     auto* grid = sheet->glyphGrid();
     const auto toGlyphs = Clock::now();
@@ -250,9 +261,9 @@ int main(int argc, char** argv)
     malloc_trim(0);
     const double closedAgainMb = residentMb();
     std::printf("{\"family\": \"%s\", \"faces\": %zu, \"glyphs\": %zu, \"ratio\": %.1f, \"made_ms\": %.1f, \"exposed_ms\": %.1f, \"first_screen_ms\": %.1f, "
-                "\"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, "
+                "\"feature_toggle_ms\": %.1f, \"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, "
                 "\"listed_mb\": %.1f, \"open_mb\": %.1f, \"scrolled_mb\": %.1f, \"closed_mb\": %.1f, \"closed_again_mb\": %.1f}\n",
-                family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, glyphTabMs, frames.size(),
+                family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, toggleMs, glyphTabMs, frames.size(),
                 median, worst, cachedWorst, wholeWorst, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
     return 0;
 }

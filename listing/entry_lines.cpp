@@ -13,4 +13,11 @@ void appendEntry(SampleView& view, const ListEntry& entry, const std::string& sa
     view.appendLine(std::string());
 }
 
+std::array<SampleView::Line, LinesPerEntry> entryLines(const ListEntry& entry, const std::string& sample,
+                                                        const std::string& baseFace, int points)
+{
+    return {SampleView::Line{entry.name, baseFace, points}, SampleView::Line{sample, entry.face, points + entry.sizeStep},
+            SampleView::Line{std::string(), entry.face, points}};
+}
+
 } // namespace glyphane

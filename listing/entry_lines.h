@@ -6,6 +6,7 @@
 #include "list_entry.h"
 #include "sample_view.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -51,5 +52,10 @@ constexpr std::size_t entriesIn(std::size_t lines)
 // Appends the entry's lines to `view`; the insertion face is left at the
 // entry's face and the size where it was.
 void appendEntry(SampleView& view, const ListEntry& entry, const std::string& sample, const std::string& baseFace);
+
+// The same lines as values, as appendEntry gives them to a view whose
+// insertion size is `points` (for what draws entries without a view: print).
+std::array<SampleView::Line, LinesPerEntry> entryLines(const ListEntry& entry, const std::string& sample,
+                                                        const std::string& baseFace, int points);
 
 } // namespace glyphane

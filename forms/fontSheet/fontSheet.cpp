@@ -388,6 +388,11 @@ glyphane::view::SheetToPrint TfontSheetFrm::sheetToPrint() const
     sheet.details = detailLines();
     sheet.interfaceFont = subject_.interfaceFont;
     sheet.date = QDate::currentDate();
+    sheet.features = features_;
+    std::vector<glyphane::TypedFeature> typed;
+    for (const auto& feature : features_.list())
+        typed.push_back({glyphane::view::featureText(feature.tag), feature.value});
+    sheet.featuresText = glyphane::featuresHeaderText(typed);
     return sheet;
 }
 

@@ -13,8 +13,8 @@
 // line, a sample line and an empty line), with each entry's note and mark.
 // The marks themselves belong to the fonts, by name, in shortlist_
 // (listing/shortlist.h), and are set on each new list's entries. Printing
-// takes the view's lines; the HTML export walks the catalogue with the same
-// entry filter.
+// takes the entries (printing.cpp); the HTML export walks the catalogue with
+// the same entry filter, so both outputs follow the filters as the list does.
 #include "listing/sample_list.h"
 #include "listing/shortlist.h"
 #include "listing/string_list.h"

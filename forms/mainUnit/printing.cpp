@@ -61,14 +61,18 @@ void TmainFrm::listIfNone()
         makeList();
 }
 
+// The entries on show, each as the view draws it, its note on its name line.
 glyphane::view::PrintedList TmainFrm::printedList() const
 {
     glyphane::view::PrintedList list;
-    auto lines = ui->MainEdit->lines();
-    list.lines.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        list.lines.push_back({std::move(lines[i].text), std::move(lines[i].face), lines[i].pointSize,
-                              ui->MainEdit->lineAnnotation(i)});
+    const std::string baseFace = ui->MainEdit->baseFaceName();
+    const int points = ui->MainEdit->insertionPointSize(); // the list leaves it at the base size
+    list.lines.reserve(entries_.size() * glyphane::LinesPerEntry);
+    for (const glyphane::ListEntry& entry : entries_)
+        for (auto& line : glyphane::entryLines(entry, listedSample_, baseFace, points))
+            list.lines.push_back({std::move(line.text), std::move(line.face), line.pointSize,
+                                  glyphane::lineRole(list.lines.size()) == glyphane::EntryLine::Name ? entry.note
+                                                                                                      : std::string()});
     list.files = fontFiles_;
     list.interfaceFont = interfaceFont_;
     list.sample = listedSample_;

@@ -29,7 +29,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QFile>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,15 @@ std::unique_ptr<TfontSheetFrm> openSheet(const std::string& name, const std::str
 std::string fileName(const std::string& path)
 {
     return path.substr(path.find_last_of('/') + 1);
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The advance of the glyphs a laid-out sample draws.
@@ -327,15 +338,6 @@ TEST(FontSheet, NoSheetForANameThatIsNoFamily)
     EXPECT_EQ(openFontSheet(nullptr, finder(), "Default", "Ab", {}), nullptr);
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples)
 {
     // The fixture's pan-CJK faces, which the interface would take, draw every
@@ -367,7 +369,8 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
 // 1000 units to 800 and い to 900.
 TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
 {
-    auto sheet = openSheet("Tate Mincho", "ああい");
+    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    auto sheet = openSheet("Tate Mincho", "ああい", {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}});
     ASSERT_TRUE(sheet);
     sheet->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
@@ -390,9 +393,62 @@ TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
         const double pixels = sheet->ladder()->pixelsFor(sheet->ladder()->rows()[i].points);
         EXPECT_NEAR(plain[i] - proportional[i], 0.5 * pixels, 1.5) << sheet->ladder()->rows()[i].label.toStdString();
     }
+    // Printed with it: the header says so.
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("palt.pdf")));
+    EXPECT_TRUE(pdfText(dir.filePath("palt.pdf")).contains(QStringLiteral("機能 palt")));
     // Off again: the font's default widths.
     QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
     EXPECT_EQ(widths(), plain);
+}
+
+// The fixtures of fonts a careful program must survive (huge glyphs, absurd
+// metrics, colour bombs, broken names, a file cut short): each family's sheet
+// opens and paints every tab, its grid at the top and the bottom.
+TEST(SheetOfHostileFonts, OpensAndPaintsEveryTabOfEveryFamily)
+{
+    // The removable font goes away after the fonts were read, as a user might
+    // delete it: its sheet has no face to open.
+    const QString removable = qEnvironmentVariable("GLYPHANE_REMOVABLE_FONT");
+    QByteArray kept;
+    if (!removable.isEmpty()) {
+        QFile file(removable);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept = file.readAll();
+    }
+    struct Restore {
+        QString path;
+        QByteArray bytes;
+        ~Restore()
+        {
+            QFile file(path);
+            if (!path.isEmpty() && file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+    } restore{removable, kept};
+    finder();
+    if (!removable.isEmpty())
+        ASSERT_TRUE(QFile::remove(removable));
+    std::size_t opened = 0;
+    for (const auto& family : finder().families()) {
+        SCOPED_TRACE(family.name);
+        auto sheet = openSheet(family.name, "Aa漢あ");
+        if (!sheet)
+            continue;
+        ++opened;
+        sheet->resize(640, 480);
+        auto* tabs = sheet->findChild<QTabWidget*>("SheetTabs");
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            EXPECT_FALSE(sheet->grab().isNull());
+        }
+        view::GlyphGrid* grid = sheet->glyphGrid();
+        grid->selectAll();
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        EXPECT_FALSE(sheet->grab().isNull());
+        EXPECT_LE(grid->cellCount(), 200000u);
+    }
+    EXPECT_GT(opened, 3u);
 }
 
 // Opening a sheet from the main window's list, through real events.

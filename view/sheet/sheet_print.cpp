@@ -1,6 +1,7 @@
 #include "view/sheet/sheet_print.h"
 
 #include "listing/sample_text.h"
+#include "platform/text.h"
 
 namespace glyphane::view {
 
@@ -54,6 +55,8 @@ PrintedList printedSheet(const SheetToPrint& sheet)
     list.interfaceFont = sheet.interfaceFont;
     list.sample = sheet.family;
     list.date = sheet.date;
+    list.features = sheet.features;
+    list.featuresText = platform::toQString(sheet.featuresText);
     return list;
 }
 

@@ -29,6 +29,9 @@ struct SheetToPrint {
     std::vector<std::string> details;     // a field each: "ファイル: /usr/share/..."
     platform::InterfaceFont interfaceFont;
     QDate date;
+    // The features the samples are drawn with, and what the header says of them.
+    FontFeatures features;
+    std::string featuresText;
 };
 
 // The sheet as the list printer's lines: an entry for each section's title,
