@@ -1,10 +1,16 @@
 #pragma once
-// Which characters each installed family has, from the character sets that
-// fontconfig keeps in its cache: no font file is opened. Asks about the face a
-// family is drawn with.
+// Which characters each installed family has, asked about the face a family is
+// drawn with: on Linux from the character sets that fontconfig keeps in its
+// cache, so no font file is opened; on Windows from the face's character map,
+// read as fontconfig reads it when the family is first asked about (a start
+// reads no font file for it).
 #include "font_families.h"
 
+#ifdef _WIN32
+#include <memory>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +23,12 @@ namespace glyphane::platform {
 
 class FontCoverage {
 public:
-    // Keeps only pointers into fontconfig's cache, one per family.
+    // Keeps only pointers into fontconfig's cache, one per family (on Windows,
+    // each family's file).
     explicit FontCoverage(const std::vector<FontFamily>& families);
+    ~FontCoverage();
+    FontCoverage(const FontCoverage&) = delete;
+    FontCoverage& operator=(const FontCoverage&) = delete;
 
     // Whether the family has the character; false for a name that is no
     // installed family.
@@ -33,8 +43,13 @@ public:
     std::size_t present(const std::string& family, std::span<const char32_t> chars) const;
 
 private:
+#ifdef _WIN32
+    struct Faces;
+    std::unique_ptr<Faces> faces_;
+#else
     const FcCharSet* charset(const std::string& family) const;
     std::unordered_map<std::string, const FcCharSet*> charsets_;
+#endif
 };
 
 } // namespace glyphane::platform

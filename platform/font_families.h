@@ -1,5 +1,6 @@
 #pragma once
-// The installed font families, read from fontconfig's cache.
+// The installed font families: read from fontconfig's cache on Linux, from
+// Windows' own font lists (GDI's names, DirectWrite's files and names) there.
 //
 // A family is what applications' font menus list: the faces that share a legacy
 // family name (the name table's name ID 1), which groups at most regular, bold,
@@ -8,7 +9,9 @@
 #include "font_file.h"
 #include "listing/family_names.h"
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <string>
 #include <unordered_map>
@@ -20,22 +23,25 @@ struct FontFamily {
     std::string name;      // the legacy family name, in the user's language where the font has one
     std::string file;      // the family's most regular face, for drawing it directly
     int faceIndex = 0;
-    bool coversCjk = false; // some face covers Japanese, Chinese or Korean
+    bool coversCjk = false; // some face covers Japanese, Chinese or Korean (Linux, for its "@" twins)
     // Every family name of every face grouped here, legacy and typographic, in
     // every language the fonts carry, each once: for finding a font by name.
     std::vector<LocalizedName> names;
+#ifndef _WIN32
     // The drawn face's pattern in fontconfig's cache, with its character set.
     // Owned by the installed-fonts configuration, which lives as long as the
-    // program.
+    // program. (On Windows the coverage reads the drawn face's character map.)
     const FcPattern* face = nullptr;
+#endif
 };
 
 // The families of the platform's screen font list, each once, in its order:
 // fontconfig's families on Linux; on Windows each face name that GDI enumerates,
-// "@" twins included, with the file of the fontconfig family of that name.
-// Throws Error when the fonts cannot be read.
+// "@" twins included, with the file and names DirectWrite gives the family of
+// that name. Throws Error when the fonts cannot be read.
 std::vector<FontFamily> installedFontFamilies();
 
+#ifndef _WIN32
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot
 // be initialised.
 std::vector<FontFamily> fontconfigFontFamilies();
@@ -45,6 +51,7 @@ std::vector<FontFamily> fontconfigFontFamilies();
 // languages), kept for the program's life; null when the file holds no such
 // face. `coversCjk` is set to whether it covers Japanese, Chinese or Korean.
 const FcPattern* unlistedFace(const FontFile& file, bool& coversCjk);
+#endif
 
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);

@@ -5,8 +5,10 @@
 // place on screen while it is being made.
 #include "font_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyphane::platform {
 
@@ -39,5 +41,25 @@ std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font);
 // without TrueType outlines (their boxes are not stored) or with tables that do
 // not hold together.
 std::optional<DeclaredInk> declaredInk(const FontFile& font, const std::u32string& chars);
+
+// A face's names and style as its name and OS/2 tables declare them, for
+// listing it without opening it: the records of the given name IDs on
+// Windows' platform (UTF-16, in the table's order), the weight and width
+// classes, and whether it slants.
+struct DeclaredNames {
+    struct Record {
+        std::uint16_t nameId = 0;
+        std::uint16_t languageId = 0; // Windows' language ID
+        std::u16string text;
+    };
+    std::vector<Record> records;
+    int weight = 400;
+    int width = 5;
+    bool upright = true;
+};
+
+// Nothing for a file that is no OpenType or TrueType face, or whose name
+// table does not hold together.
+std::optional<DeclaredNames> declaredNames(const FontFile& font, const std::vector<std::uint16_t>& nameIds);
 
 } // namespace glyphane::platform
