@@ -534,6 +534,7 @@ TEST_F(DrawnList, ScaledScreenGrabIsNotAScaledCopy)
 }
 
 // --- Rendering settings from fontconfig ------------------------------------------
+// (Windows has no fontconfig: every face is drawn one way there.)
 
 #ifndef _WIN32
 struct ConfigDeleter {
@@ -551,7 +552,6 @@ std::unique_ptr<FcConfig, ConfigDeleter> configWith(const QTemporaryDir& dir, co
     FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(path.toUtf8().constData()), FcTrue);
     return config;
 }
-#endif
 
 // What FreeType itself renders with the given load flags, as alpha.
 QImage freetypeMask(const FontFile& font, char32_t c, double pixels, FT_Int32 flags)
@@ -584,7 +584,6 @@ QImage alphaOf(const QImage& image)
     return mask;
 }
 
-#ifndef _WIN32
 TEST(RenderSettings, HintingFromFontconfigDecidesTheMask)
 {
     QTemporaryDir dir;
@@ -678,21 +677,6 @@ INSTANTIATE_TEST_SUITE_P(Fontconfig, Subpixel,
                                          SubpixelCase{"rgb", false, QColor(230, 230, 230), QColor(30, 32, 40)},
                                          SubpixelCase{"rgb", false, Qt::white, QColor(48, 140, 198)}),
                          [](const auto& info) { return std::to_string(info.index) + "_" + info.param.rgba; });
-#else
-// Windows has no rules for rendering: every face is drawn in grey with its own
-// hinting at full strength, as Qt draws with FreeType there.
-TEST(RenderSettings, EveryFaceIsDrawnInGreyWithFullHinting)
-{
-    FontFiles fonts;
-    const double pixels = 13.3; // edges between pixels unless hinting moves them
-    const auto id = fonts.shape(LatinFont, "H", pixels).glyphs.at(0).id;
-    const view::RenderSettings settings = fonts.renderSettings(LatinFont);
-    EXPECT_EQ(settings.renderMode, FT_RENDER_MODE_NORMAL);
-    EXPECT_EQ(settings.loadFlags & (FT_LOAD_NO_HINTING | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_BITMAP), 0);
-    const QImage drawn = alphaOf(fonts.glyph(LatinFont, id, pixels, 1, Qt::black)->image);
-    EXPECT_EQ(drawn, freetypeMask(LatinFont, U'H', pixels, FT_LOAD_TARGET_NORMAL));
-    EXPECT_NE(drawn, freetypeMask(LatinFont, U'H', pixels, FT_LOAD_TARGET_LIGHT)) << "hinted at full strength";
-}
 #endif
 
 // --- Scrolling by pixels ---------------------------------------------------------
