@@ -1,5 +1,6 @@
 #include "interface_font.h"
 
+#include "font_characters.h"
 #include "font_file_reader.h"
 #include "interface_font_choice.h"
 #include "listing/jis_levels.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace glyphane::platform {
@@ -197,9 +199,24 @@ std::optional<FontFile> fontFileCovering(char32_t codePoint)
     static const std::vector<const SystemFace*> order = fallbackOrder();
     if (codePoint == 0)
         return std::nullopt;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    FT_Library raw = nullptr;
+    std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(nullptr, FT_Done_FreeType);
     for (const SystemFace* face : order) {
-        BOOL has = FALSE;
-        if (SUCCEEDED(face->font->HasCharacter(codePoint, &has)) && has)
+        if (face->font) {
+            BOOL has = FALSE;
+            if (SUCCEEDED(face->font->HasCharacter(codePoint, &has)) && has)
+                return face->file;
+            continue;
+        }
+        // A face read from its own tables: its character maps.
+        if (!library) {
+            if (FT_Init_FreeType(&raw) != 0)
+                return std::nullopt;
+            library.reset(raw);
+        }
+        if (const auto characters = FaceCharacters::open(library.get(), face->file); characters && characters->has(codePoint))
             return face->file;
     }
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
 #include "platform/font_finder.h"
+#include "platform/interface_font.h"
 #include "platform/wide_text_win.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,17 @@ TEST(GdiFontFamilies, AFontInstalledForTheUserAloneIsListed)
     EXPECT_EQ(coverage.missing(name, countedCharacters("Aあ亜")), 2u);
     const auto screen = platform::screenFontNames(families);
     EXPECT_EQ(std::count(screen.begin(), screen.end(), name), 1);
+}
+
+// The fonts the sample box falls back to for what the interface font lacks:
+// the first family that has the character, whether DirectWrite's collections
+// or GDI's records named its file; none for a character no font has.
+TEST(GdiFontFamilies, AFallbackFontIsFoundForACharacter)
+{
+    const auto kana = platform::fontFileCovering(U'あ');
+    ASSERT_TRUE(kana);
+    EXPECT_TRUE(fileName(kana->path).starts_with("ipag")) << kana->path;
+    EXPECT_FALSE(platform::fontFileCovering(U'\U0001F600'));
 }
 
 // A face GDI lists but names no file for (here a raster font outside the fonts
