@@ -5,6 +5,7 @@
 // Japanese locale.
 #include "listing/catalogue.h"
 #include "listing/coverage.h"
+#include "platform/font_characters.h"
 #include "platform/font_coverage.h"
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
@@ -18,6 +19,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 using namespace glyphane;
@@ -165,14 +168,22 @@ TEST(GdiFontFamilies, AFontInstalledForTheUserAloneIsListed)
 }
 
 // The fonts the sample box falls back to for what the interface font lacks:
-// the first family that has the character, whether DirectWrite's collections
-// or GDI's records named its file; none for a character no font has.
+// a family that has the character, whether DirectWrite's collections or GDI's
+// records named its file (the prefix may have this machine's fonts too, once
+// the unpacked program has run in it); none for a character no font has.
 TEST(GdiFontFamilies, AFallbackFontIsFoundForACharacter)
 {
-    const auto kana = platform::fontFileCovering(U'あ');
-    ASSERT_TRUE(kana);
-    EXPECT_TRUE(fileName(kana->path).starts_with("ipag")) << kana->path;
-    EXPECT_FALSE(platform::fontFileCovering(U'\U0001F600'));
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> owner(library, FT_Done_FreeType);
+    for (const char32_t c : {U'あ', U'亜', U'A'}) {
+        const auto file = platform::fontFileCovering(c);
+        ASSERT_TRUE(file) << static_cast<std::uint32_t>(c);
+        const auto characters = platform::FaceCharacters::open(library, *file);
+        ASSERT_TRUE(characters) << file->path;
+        EXPECT_TRUE(characters->has(c)) << file->path;
+    }
+    EXPECT_FALSE(platform::fontFileCovering(U'\U0010FFFD'));
 }
 
 // A face GDI lists but names no file for (here a raster font outside the fonts
