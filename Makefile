@@ -4,7 +4,8 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
-BENCH_SETS ?= 100,1000,3000,10000,real
+# NAME:RUNS gives a set its own number of runs: one of 50,000 takes minutes.
+BENCH_SETS ?= 100,1000,3000,10000,50000:1,real
 BENCH_RUNS ?= 5
 
 FUZZ_SECONDS ?= 30

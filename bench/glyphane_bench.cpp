@@ -22,6 +22,10 @@
 //                                 heap the steps leave (with "unmarked", the
 //                                 same steps with no mark set: the difference
 //                                 is what the marks hold)
+//   glyphane_bench features SAMPLE
+//                                 the glyph settings in a 1920x1080 window: a
+//                                 feature switched until the first screen is
+//                                 painted with it, the feature filter off and on
 //   glyphane_bench held INPUT SAMPLE
 //                                 input as a person gives it, in real time, in a
 //                                 1920x1080 window (the pixel ratio from
@@ -38,6 +42,7 @@
 #include "platform/text.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -139,7 +144,7 @@ int session(const QString& sample)
         view->viewport()->repaint();
         // A page counts as shown once every line on it is finished: the view
         // repaints as the second thread makes the lines it showed unfinished.
-        while (view->hasUnfinishedLines())
+        while (view->statistics().unfinishedOnScreen)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double step = msSince(start);
         scrollMs += step;
@@ -163,7 +168,7 @@ int session(const QString& sample)
     std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"scroll_ms\": %.3f, \"worst_step_ms\": %.3f, "
                 "\"steps\": %d, \"rss_kb\": %ld, \"export_ms\": %.3f, \"lines_made_ahead\": %zu}\n",
                 window.fontList().count(), listMs, scrollMs, worstStepMs, steps, rssKb, exportMs,
-                view->linesPreparedAhead());
+                view->statistics().linesPreparedAhead);
     return 0;
 }
 
@@ -384,6 +389,57 @@ int shortlist(const QString& sample, bool marking)
     return 0;
 }
 
+// The glyph settings at 1920x1080: a feature ticked and cleared, until the
+// first screen is painted with it (the samples shaped anew, every entry's
+// mark from its file's headers), with the feature filter off and then on.
+int features(const QString& sample)
+{
+    ShownWindow shown(QSize(1920, 1080), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* settingsCommand = window.findChild<QAction*>("GlyphSettingsMnu");
+    auto* featuredOnly = window.findChild<QAction*>("FeaturedOnlyMnu");
+    if (!settingsCommand || !featuredOnly)
+        return 1;
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    settingsCommand->trigger();
+    auto* palt = window.findChild<QCheckBox*>("feature_palt");
+    auto* set1 = window.findChild<QCheckBox*>("feature_ss01");
+    if (!palt || !set1)
+        return 1;
+    const auto switched = [&](QCheckBox* box) { return timedUntilPainted(view, [&] { box->click(); }); };
+    // The first feature turned on reads every file's feature lists.
+    const double firstMs = switched(palt);
+    const std::size_t marked = window.listedEntries().empty()
+        ? 0
+        : static_cast<std::size_t>(!view->lineAnnotation(0).empty());
+    std::vector<double> on, off;
+    off.push_back(switched(palt));
+    for (int k = 0; k < 3; ++k) {
+        on.push_back(switched(k % 2 ? palt : set1));
+        off.push_back(switched(k % 2 ? palt : set1));
+    }
+    // The filter on: each feature narrows the whole list.
+    featuredOnly->trigger();
+    std::vector<double> filtered;
+    std::size_t kept = 0;
+    for (int k = 0; k < 3; ++k) {
+        filtered.push_back(switched(palt));
+        kept = window.listedEntries().size();
+        filtered.push_back(switched(palt));
+    }
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"entries\": %zu, \"first_marked\": %zu, \"first_switch_ms\": %.3f, \"switch_on_worst_ms\": %.3f, "
+                "\"switch_off_worst_ms\": %.3f, \"filtered_kept\": %zu, \"filtered_switch_worst_ms\": %.3f, "
+                "\"rss_kb\": %ld}\n",
+                window.listedEntries().size(), marked, firstMs, worst(on), worst(off), kept, worst(filtered),
+                peakRssKb());
+    return 0;
+}
+
 // Scrolling a big window through the whole list by pages; the device pixel ratio
 // comes from QT_SCALE_FACTOR. Prints the worst frame.
 int bigWindowScroll(const QString& sample)
@@ -442,20 +498,14 @@ int wheelScroll(const QString& sample)
     return 0;
 }
 
-// The view's count of lines it showed before they were finished, and the worst
-// time one took to be finished, printed when the view offers them (under these
-// names); the benchmark script reports them when they are there.
-template <typename View>
-std::string unfinishedFields(const View& view)
+// The view's count of lines it showed before they were finished, the worst
+// time one took to be finished, and how many were made in another height.
+std::string unfinishedFields(const glyphane::view::FontListView& view)
 {
-    std::string fields;
-    if constexpr (requires { view.linesShownUnfinished(); })
-        fields += ", \"lines_shown_unfinished\": " + std::to_string(view.linesShownUnfinished());
-    if constexpr (requires { view.worstFinishMs(); })
-        fields += ", \"worst_finish_ms\": " + std::to_string(view.worstFinishMs());
-    if constexpr (requires { view.linesResizedWhenFinished(); })
-        fields += ", \"lines_resized_when_finished\": " + std::to_string(view.linesResizedWhenFinished());
-    return fields;
+    const auto statistics = view.statistics();
+    return ", \"lines_shown_unfinished\": " + std::to_string(statistics.linesShownUnfinished)
+        + ", \"worst_finish_ms\": " + std::to_string(statistics.worstFinishMs)
+        + ", \"lines_resized_when_finished\": " + std::to_string(statistics.linesResizedWhenFinished);
 }
 
 // Events sent at a steady rate in real time, each timed until the frame it makes
@@ -698,6 +748,8 @@ int main(int argc, char** argv)
         return finding(QString::fromUtf8(argv[2]));
     if (mode == "shortlist" && argc > 2)
         return shortlist(QString::fromUtf8(argv[2]), !(argc > 3 && QByteArray(argv[3]) == "unmarked"));
+    if (mode == "features" && argc > 2)
+        return features(QString::fromUtf8(argv[2]));
     if (mode == "big-window" && argc > 2)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
@@ -707,6 +759,6 @@ int main(int argc, char** argv)
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
     std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | shortlist SAMPLE [unmarked] | "
-                         "big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
+                         "features SAMPLE | big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

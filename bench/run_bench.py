@@ -296,7 +296,7 @@ def write_markdown(results, path, runs):
                      "measured in the same run." % runs)
     else:
         lines.append("Median of each set's runs, with min–max; times in ms, memory in MB. Ratios are to the floor "
-                     "measured in the same run. The sets were measured apart: %s." % ", ".join(
+                     "measured in the same run. Each set's runs and when: %s." % ", ".join(
                          "%s %s" % (r["set"], "%d runs on %s" % (r["runs"], r["measured"]) if "runs" in r
                                     else "in an earlier run") for r in results))
     lines.append("Load average (1 minute) before and after each set, on %d cores: %s." % (
@@ -405,16 +405,41 @@ def write_markdown(results, path, runs):
                             "%.1f ms" % r["marked_only_worst"]["max"], r["marked_only_worst"]["max"] <= 50))
             targets.append(("memory with 1,000 marked rises ≤ 1 MB (10,000; the heap the marks hold)",
                             "%.2f MB" % r["marks_heap_mb"]["max"], r["marks_heap_mb"]["max"] <= 1))
+    if "10000" in by_set and "50000" in by_set:
+        a, b = by_set["10000"], by_set["50000"]
+        for key, name in (("list", "list"), ("scroll", "whole-list scroll")):
+            ratio = b[key]["median"] / a[key]["median"]
+            targets.append(("linear: %s of 50,000 ≤ 5.5× 10,000" % name, "%.2f×" % ratio, ratio <= 5.5))
+    if "50000" in by_set:
+        r = by_set["50000"]
+        q = r["ratios"]
+        for key, name in (("keystroke_worst", "keystroke in the name filter"),
+                          ("coverage_worst", "coverage filter switched")):
+            targets.append(("%s to first screen ≤ 50 ms (50,000)" % name, "%.1f ms" % r[key]["max"],
+                            r[key]["max"] <= 50))
+        targets.append(("first screen with 200 blocks ≤ 100 ms (50,000)", "%.1f ms" % r["many_blocks"]["max"],
+                        r["many_blocks"]["max"] <= 100))
+        targets.append(("peak RSS, any mode, ≤ 150 MB (50,000)", "%.1f MB" % r["peak_rss_mb"]["max"],
+                        r["peak_rss_mb"]["max"] <= 150))
+        targets.append(("start-up ≤ empty window + 3× fc-list (50,000)", "%.0f ms of %.0f ms" % (
+            r["startup"]["median"], q["startup_budget_ms"]), q["startup_to_budget"] <= 1))
+    # A frame at 120 Hz: every held input at both ratios, on the large sets and the desktop's.
+    for name, label in (("desktop", "desktop"), ("10000", "10,000"), ("50000", "50,000")):
+        if name not in by_set:
+            continue
+        r = by_set[name]
+        for ratio in RATIOS:
+            for held in HELD_INPUTS:
+                worst = r.get("%s%d_worst" % (held, ratio))
+                if worst is None:
+                    continue
+                targets.append(("1920×1080, %s at ratio %d, worst frame ≤ 8.3 ms (%s)" % (HELD_NAMES[held], ratio, label),
+                                "%.1f ms" % worst["max"], worst["max"] <= 8.3))
     if "desktop" in by_set:
         r = by_set["desktop"]
         q = r["ratios"]
         targets.append(("scroll ≤ 2× floor with rasterising (desktop)", "%.2f×" % q["scroll_to_floor_raster"],
                         q["scroll_to_floor_raster"] <= 2))
-        for ratio in RATIOS:
-            for held in HELD_INPUTS:
-                worst = r["%s%d_worst" % (held, ratio)]["max"]
-                targets.append(("1920×1080, %s at ratio %d, worst frame ≤ 16 ms (desktop)" % (HELD_NAMES[held], ratio),
-                                "%.1f ms" % worst, worst <= 16))
         targets.append(("start-up ≤ empty window + 3× fc-list (desktop)", "%.0f ms of %.0f ms" % (
             r["startup"]["median"], q["startup_budget_ms"]), q["startup_to_budget"] <= 1))
         targets.append(("list ≤ 0.5× floor (desktop)", "%.2f×" % q["list_to_floor"], q["list_to_floor"] <= 0.5))
@@ -460,7 +485,7 @@ def write_plot(results, path):
 set terminal pngcairo size 760,440 font ",10"
 set output '%s'
 set logscale xy
-set xrange [80:15000]
+set xrange [80:80000]
 set xlabel 'font families'
 set ylabel 'ms'
 set key top left
@@ -490,7 +515,8 @@ def update_readme(readme, table, plot_rel):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--sets", default="100,1000,3000,10000,real")
+    parser.add_argument("--sets", default="100,1000,3000,10000,50000:1,real",
+                        help="the sets, comma-separated; NAME:RUNS measures that set RUNS times instead of --runs")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--out", required=True)
     parser.add_argument("--readme")
@@ -502,12 +528,17 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     results = []
     names = []
-    for name in (n.strip() for n in args.sets.split(",")):
+    runs_of = {}
+    for item in (n.strip() for n in args.sets.split(",")):
+        # NAME:RUNS gives a set its own number of runs: the largest set takes
+        # minutes a run, where the others take seconds.
+        name, _, runs = item.partition(":")
         if name and name not in names:  # a set named twice is measured once
             names.append(name)
+            runs_of[name] = int(runs) if runs else args.runs
     for name in names:
-        print("bench: %s fonts..." % name, flush=True)
-        results.append(measure(build, name, args.runs))
+        print("bench: %s fonts, %d run%s..." % (name, runs_of[name], "" if runs_of[name] == 1 else "s"), flush=True)
+        results.append(measure(build, name, runs_of[name]))
     earlier = os.path.join(args.out, "results.json")
     if args.merge and os.path.exists(earlier):
         with open(earlier) as f:

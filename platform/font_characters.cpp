@@ -62,4 +62,27 @@ bool FaceCharacters::has(char32_t c)
     return symbol_ && c < 0x100 && (mapped(FT_ENCODING_UNICODE, 0xF000 + c) || mapped(FT_ENCODING_MS_SYMBOL, 0xF000 + c));
 }
 
+std::vector<char32_t> FaceCharacters::all()
+{
+    if (raster_)
+        return *raster_;
+    std::vector<char32_t> characters;
+    FT_Face face = reader_->face();
+    for (const FT_Encoding encoding : {FT_ENCODING_UNICODE, FT_ENCODING_MS_SYMBOL}) {
+        if (FT_Select_Charmap(face, encoding) != 0)
+            continue;
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+            if (mapped(encoding, static_cast<char32_t>(c)))
+                characters.push_back(static_cast<char32_t>(c));
+    }
+    if (symbol_)
+        for (char32_t c = 0; c < 0x100; ++c)
+            if (has(c))
+                characters.push_back(c);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
+}
+
 } // namespace glyphane::platform

@@ -26,6 +26,8 @@ public:
     static std::unique_ptr<FaceCharacters> open(FT_Library library, const FontFile& file);
 
     bool has(char32_t c);
+    // Every character the face has, ascending.
+    std::vector<char32_t> all();
 
 private:
     explicit FaceCharacters(std::unique_ptr<FontFileReader> reader);

@@ -4,11 +4,10 @@
 // the interface font (and the few faces that share its folder). Qt's font
 // database then stays short: with the full list it would read thousands of fonts
 // at start-up and compare every family with every other when it looks for
-// fallbacks. On Windows there is no fontconfig: the fonts are Windows' own
-// lists, and Qt's font database there is Windows' too.
-#ifndef _WIN32
+// fallbacks. On Windows the installed fonts are Windows' own lists, and Qt's
+// font database there is Windows' too: fontconfig reads only the files of
+// folders the user opens.
 #include <fontconfig/fontconfig.h>
-#endif
 
 #include <string>
 #include <vector>
@@ -19,10 +18,10 @@ namespace glyphane::platform {
 // Error when it cannot be read.
 void prepareInstalledFonts();
 
-#ifndef _WIN32
 // Every installed font, loaded once. Throws Error when fontconfig cannot start.
+// On Windows a configuration of no fonts and no rules, made the current one, so
+// that fontconfig never reads the fonts folder nor keeps a cache of it.
 FcConfig* installedFontsConfig();
-#endif
 
 // Makes Qt's configuration hold only `files`. Takes effect when Qt first reads
 // its font database, so it is called before any widget exists; later calls do

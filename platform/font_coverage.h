@@ -13,6 +13,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,11 @@
 #include <vector>
 
 namespace glyphane::platform {
+
+// Sets each family's characterGroup: families whose drawn faces have equal
+// character sets share one. Reads every family's character set (fontconfig's),
+// which the coverage then need not read again.
+void groupCharacterSets(std::vector<FontFamily>& families);
 
 class FontCoverage {
 public:
@@ -42,13 +48,30 @@ public:
     // How many of `chars` the family has.
     std::size_t present(const std::string& family, std::span<const char32_t> chars) const;
 
+    // The same as missing(), for the family at `index` of the families given:
+    // no lookup by name, for a pass over every family.
+    std::size_t missingAt(std::size_t index, const std::vector<char32_t>& counted) const;
+
 private:
 #ifdef _WIN32
     struct Faces;
     std::unique_ptr<Faces> faces_;
 #else
     const FcCharSet* charset(const std::string& family) const;
-    std::unordered_map<std::string, const FcCharSet*> charsets_;
+    void groupEqualSets() const;
+
+    std::vector<const FcCharSet*> charsets_; // in the families' order
+    std::unordered_map<std::string, std::size_t> indexOf_;
+    // A list asks how many of the same characters each family lacks, and many
+    // families have the same character set (a family's weights, a foundry's
+    // faces): each set of equal content is counted once per sample. Taken from
+    // the families' groups, or made on first use where they have none; the
+    // counts are those of the last `counted` asked about. Not for use from two
+    // threads at once.
+    mutable std::vector<std::uint32_t> groupOf_;        // by family index
+    mutable std::vector<const FcCharSet*> groupSets_;  // each group's set
+    mutable std::vector<char32_t> countedFor_;
+    mutable std::vector<std::int64_t> missingOfGroup_; // -1 where not counted yet
 #endif
 };
 

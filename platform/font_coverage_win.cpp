@@ -19,6 +19,7 @@ struct FontCoverage::Faces {
         bool unreadable = false; // no file, or none that opens: no characters
     };
     std::unordered_map<std::string, FontFile> byFamily;
+    std::vector<std::string> names; // in the families' order
     std::unordered_map<std::string, Known> byFace;
     std::mutex mutex;
     FT_Library library = nullptr;
@@ -72,8 +73,12 @@ struct FontCoverage::Faces {
 FontCoverage::FontCoverage(const std::vector<FontFamily>& families) : faces_(std::make_unique<Faces>())
 {
     faces_->byFamily.reserve(families.size());
-    for (const auto& family : families)
+    faces_->names.reserve(families.size());
+    for (const auto& family : families) {
+        // A name given twice keeps its first family, as a map of names would.
         faces_->byFamily.emplace(family.name, FontFile{family.file, family.faceIndex});
+        faces_->names.push_back(family.name);
+    }
 }
 
 FontCoverage::~FontCoverage() = default;
@@ -93,6 +98,11 @@ std::optional<std::size_t> FontCoverage::missing(const std::string& family, cons
         return std::nullopt;
     return static_cast<std::size_t>(
         std::count_if(counted.begin(), counted.end(), [&](char32_t c) { return !Faces::has(*known, c); }));
+}
+
+std::size_t FontCoverage::missingAt(std::size_t index, const std::vector<char32_t>& counted) const
+{
+    return missing(faces_->names.at(index), counted).value_or(counted.size());
 }
 
 std::size_t FontCoverage::present(const std::string& family, std::span<const char32_t> chars) const

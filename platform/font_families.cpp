@@ -192,20 +192,24 @@ FcPattern* withRasterCharacters(FcPattern* face, bool owned)
 std::vector<FontFamily> fontconfigFontFamilies()
 {
     FcConfig* config = installedFontsConfig();
+    std::vector<FcFontSet*> sets;
+    for (FcSetName set : {FcSetSystem, FcSetApplication})
+        if (FcFontSet* fonts = FcConfigGetFonts(config, set))
+            sets.push_back(fonts);
+    return familiesOfFonts(sets, FontSource::Installed);
+}
 
+std::vector<FontFamily> familiesOfFonts(const std::vector<FcFontSet*>& sets, FontSource source)
+{
     const std::vector<std::string> userLangs = userLanguages();
     const LangSet cjk = cjkLanguages();
     std::vector<FontFamily> families;
     std::unordered_map<std::string, std::size_t> byName;
     std::vector<int> regularity;
     std::vector<LocalizedName> faceNames;
-    // The configuration's own font sets, read from fontconfig's cache: nothing is
-    // copied, and the patterns stay valid for as long as the configuration, which
-    // the program keeps to its end.
-    for (FcSetName set : {FcSetSystem, FcSetApplication}) {
-        FcFontSet* fonts = FcConfigGetFonts(config, set);
-        if (!fonts)
-            continue;
+    // The sets are read where they are: nothing is copied, and the families
+    // point into them.
+    for (FcFontSet* fonts : sets) {
         const std::unordered_set<std::string> variableFaces = variableFacesOf(fonts);
         for (int i = 0; i < fonts->nfont; ++i) {
             FcPattern* font = withRasterCharacters(fonts->fonts[i], false);
@@ -238,7 +242,7 @@ std::vector<FontFamily> fontconfigFontFamilies()
             FcPatternGetInteger(font, FC_INDEX, 0, &index);
             auto [it, added] = byName.try_emplace(name, families.size());
             if (added) {
-                families.push_back({std::move(name), fcString(file), index, coversCjkText, {}, font});
+                families.push_back({std::move(name), fcString(file), index, coversCjkText, {}, font, source});
                 regularity.push_back(distance);
             }
             FontFamily& family = families[it->second];

@@ -8,11 +8,11 @@
 // are families of their own, not faces of "DejaVu Sans" or "Noto Sans CJK JP".
 #include "font_file.h"
 #include "listing/family_names.h"
+#include "listing/folder_catalogue.h"
 
-#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
-#endif
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,12 +27,17 @@ struct FontFamily {
     // Every family name of every face grouped here, legacy and typographic, in
     // every language the fonts carry, each once: for finding a font by name.
     std::vector<LocalizedName> names;
-#ifndef _WIN32
     // The drawn face's pattern in fontconfig's cache, with its character set.
     // Owned by the installed-fonts configuration, which lives as long as the
-    // program. (On Windows the coverage reads the drawn face's character map.)
+    // program. Null on Windows for an installed family: its coverage is read
+    // from the drawn face's character map.
     const FcPattern* face = nullptr;
-#endif
+    FontSource source = FontSource::Installed;
+    // Families of one group have drawn faces with equal character sets, and
+    // `characters` is the drawn face's (null for a face without one), taken
+    // from `face` by groupCharacterSets; -1 and null where not grouped.
+    std::int32_t characterGroup = -1;
+    const FcCharSet* characters = nullptr;
 };
 
 // The families of the platform's screen font list, each once, in its order:
@@ -41,17 +46,21 @@ struct FontFamily {
 // that name. Throws Error when the fonts cannot be read.
 std::vector<FontFamily> installedFontFamilies();
 
-#ifndef _WIN32
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot
 // be initialised.
 std::vector<FontFamily> fontconfigFontFamilies();
+
+// The families of the faces in `sets`, grouped and named as the installed ones
+// are: each face under its legacy family name in the user's language, a
+// variable font under its named instances, the most regular face drawn. The
+// families point into the sets, which outlive them.
+std::vector<FontFamily> familiesOfFonts(const std::vector<FcFontSet*>& sets, FontSource source);
 
 // A face the installed fonts' configuration does not list, read from its file
 // as fontconfig reads the installed ones (its character set, names and
 // languages), kept for the program's life; null when the file holds no such
 // face. `coversCjk` is set to whether it covers Japanese, Chinese or Korean.
 const FcPattern* unlistedFace(const FontFile& file, bool& coversCjk);
-#endif
 
 // Each family's file, by name, for drawing samples.
 std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace glyphane::platform {
@@ -50,13 +51,21 @@ public:
 
 private:
     const FontFamily* family(const std::string& name) const;
-    const std::vector<std::string>& foldedNames(const std::string& name);
+    // The family's index in families(), if the name is one.
+    std::optional<std::size_t> indexOf(const std::string& name) const;
+    // The folded names of the family at `index`, or of a name that is no family.
+    const std::vector<std::string>& foldedNames(std::optional<std::size_t> index, const std::string& name);
 
     std::vector<FontFamily> families_;
     std::unordered_map<std::string, std::size_t> byName_;
+    // The last name looked up and its family's index. Like the coverage's
+    // counts, this makes the finder one thread's: the window's.
+    mutable std::optional<std::pair<std::string, std::optional<std::size_t>>> lastLookedUp_;
     FontCoverage coverage_;
     FontDetailsReader details_;
-    std::unordered_map<std::string, std::vector<std::string>> foldedNames_; // filled on first search
+    // Each family's names folded, in the families' order, each once: filled on first search.
+    std::vector<std::vector<std::string>> foldedNames_;
+    std::unordered_map<std::string, std::vector<std::string>> foldedOtherNames_; // "Default"
 };
 
 } // namespace glyphane::platform

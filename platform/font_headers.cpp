@@ -41,7 +41,7 @@ struct FaceTables {
         std::uint64_t at = 0;
         std::uint32_t length = 0;
     };
-    Table head, hhea, os2, cmap, loca, glyf, maxp, name;
+    Table head, hhea, os2, cmap, loca, glyf, maxp, gsub, gpos, kern, vhea, vmtx, name;
     bool cff = false;
 
     bool readAt(std::uint64_t offset, unsigned char* buffer, std::size_t count) const
@@ -87,7 +87,10 @@ std::optional<FaceTables> faceTables(const FontFile& font)
         for (const auto& [wanted, member] : {std::pair{tag("head"), &FaceTables::head}, {tag("hhea"), &FaceTables::hhea},
                                              {tag("OS/2"), &FaceTables::os2}, {tag("cmap"), &FaceTables::cmap},
                                              {tag("loca"), &FaceTables::loca}, {tag("glyf"), &FaceTables::glyf},
-                                             {tag("maxp"), &FaceTables::maxp}, {tag("name"), &FaceTables::name}})
+                                             {tag("maxp"), &FaceTables::maxp}, {tag("GSUB"), &FaceTables::gsub},
+                                             {tag("GPOS"), &FaceTables::gpos}, {tag("kern"), &FaceTables::kern},
+                                             {tag("vhea"), &FaceTables::vhea}, {tag("vmtx"), &FaceTables::vmtx},
+                                             {tag("name"), &FaceTables::name}})
             if (name == wanted)
                 t.*member = table;
         t.cff = t.cff || name == tag("CFF ") || name == tag("CFF2");
@@ -192,7 +195,42 @@ std::optional<std::vector<std::uint32_t>> glyphsOf(const FaceTables& t, const st
     return glyphs;
 }
 
+// The tags of a GSUB or GPOS table's feature list, added to `tags`.
+bool addFeatureTags(const FaceTables& t, const FaceTables::Table& table, std::vector<std::uint32_t>& tags)
+{
+    unsigned char header[10], count[2];
+    if (table.length == 0)
+        return true;
+    if (table.length < sizeof header || !t.readAt(table.at, header, sizeof header))
+        return false;
+    const std::uint64_t list = table.at + be16(header + 6);
+    if (!t.readAt(list, count, 2))
+        return false;
+    std::vector<unsigned char> records(std::size_t{be16(count)} * 6);
+    if (!t.readAt(list + 2, records.data(), records.size()))
+        return false;
+    for (std::size_t k = 0; k < records.size(); k += 6)
+        tags.push_back(be32(records.data() + k));
+    return true;
+}
+
 } // namespace
+
+std::optional<DeclaredLayout> declaredLayout(const FontFile& font)
+{
+    const auto t = faceTables(font);
+    if (!t)
+        return std::nullopt;
+    DeclaredLayout layout;
+    if (!addFeatureTags(*t, t->gsub, layout.features) || !addFeatureTags(*t, t->gpos, layout.features))
+        return std::nullopt;
+    if (t->kern.length > 0)
+        layout.features.push_back(tag("kern"));
+    std::sort(layout.features.begin(), layout.features.end());
+    layout.features.erase(std::unique(layout.features.begin(), layout.features.end()), layout.features.end());
+    layout.verticalMetrics = t->vhea.length > 0 && t->vmtx.length > 0;
+    return layout;
+}
 
 std::optional<DeclaredInk> declaredInk(const FontFile& font, const std::u32string& chars)
 {

@@ -62,4 +62,17 @@ struct DeclaredNames {
 // table does not hold together.
 std::optional<DeclaredNames> declaredNames(const FontFile& font, const std::vector<std::uint16_t>& nameIds);
 
+// What a face's tables declare for laying out its text beyond its glyphs.
+struct DeclaredLayout {
+    // The tags of the features its GSUB and GPOS tables list (for any script),
+    // each once, ascending, with 'kern' where a legacy kern table kerns.
+    std::vector<std::uint32_t> features;
+    bool verticalMetrics = false; // vhea and vmtx
+};
+
+// The same, read from the face's headers and its layout tables' feature lists
+// alone (a few hundred bytes). Nothing for a file that is no OpenType or
+// TrueType face.
+std::optional<DeclaredLayout> declaredLayout(const FontFile& font);
+
 } // namespace glyphane::platform

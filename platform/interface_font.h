@@ -58,6 +58,8 @@ std::optional<FontFile> fontFileCovering(char32_t codePoint);
 
 // Starts taking that order on a second thread, ahead of the first look-up.
 void prepareFallbackFonts();
+// Waits until that order is taken (starting it if need be).
+void waitForFallbackFonts();
 
 // Makes the application's default font `installedFamily`, without Qt's
 // per-character font merging: Qt works out its fallback fonts by comparing every

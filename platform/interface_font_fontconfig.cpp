@@ -2,6 +2,7 @@
 
 #include "interface_font_choice.h"
 
+#include "font_cache_pages.h"
 #include "font_config.h"
 
 #include <fontconfig/fontconfig.h>
@@ -199,7 +200,10 @@ FontSet sortedFallbackFonts()
     FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    return FontSet(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+    FontSet sorted(FcFontSort(config, pattern.get(), FcTrue, nullptr, &result), FcFontSetDestroy);
+    // The sort compared every face in fontconfig's cache.
+    releaseFontCachePages();
+    return sorted;
 }
 
 // Sorted on a second thread from the first request on, so that the sort over
@@ -217,6 +221,11 @@ const std::shared_future<std::shared_ptr<FcFontSet>>& fallbackFontsSorted()
 void prepareFallbackFonts()
 {
     fallbackFontsSorted();
+}
+
+void waitForFallbackFonts()
+{
+    fallbackFontsSorted().wait();
 }
 
 std::optional<FontFile> fontFileCovering(char32_t codePoint)

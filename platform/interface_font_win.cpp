@@ -194,6 +194,11 @@ void prepareFallbackFonts()
     fontFileCovering(0);
 }
 
+void waitForFallbackFonts()
+{
+    fontFileCovering(0); // the order is made on the first call, on its thread
+}
+
 std::optional<FontFile> fontFileCovering(char32_t codePoint)
 {
     static const std::vector<const SystemFace*> order = fallbackOrder();

@@ -1,10 +1,12 @@
 #pragma once
-// The status bar's one text across its width. Setting it is cheap; it is painted
-// at once only when the last painting is more than a frame ago, so a long run
-// that never returns to the event loop still shows its progress without paying
-// for a paint per step.
+// The status bar's one text across its width. Setting it is cheap: while a long
+// run does not return to the event loop, the label takes the text and is painted
+// at most once a frame (so the run still shows its progress without paying for
+// a label's text and paint per step), and it takes the last text set when the
+// event loop runs again.
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include <QString>
 
 class QLabel;
 
@@ -15,7 +17,8 @@ class StatusLine : public QStatusBar {
 public:
     explicit StatusLine(QWidget* parent = nullptr);
 
-    QString simpleText() const;
+    // The text last set, whether the label shows it yet or not.
+    QString simpleText() const { return text_; }
     // `paintNow` forces the painting, for a text that must be seen at once.
     void setSimpleText(const QString& text, bool paintNow = false);
 
@@ -25,7 +28,11 @@ Q_SIGNALS:
     void simpleTextChanged(const QString& text);
 
 private:
+    void showText();
+
     QLabel* label_;
+    QString text_;
+    bool showPending_ = false; // the label is to take text_ when the event loop runs
     QElapsedTimer sincePaint_;
 };
 

@@ -21,6 +21,8 @@ test_packages=(
   libgtest-dev
   # real-window runs, fixture fonts, desktop-file and metainfo checks, browser engine
   xvfb xdotool x11-utils imagemagick python3-fonttools
+  # WOFF2 fixture fonts: fontTools compresses them with Brotli
+  python3-brotli
   # a window manager on the virtual screen: real windows get frames, as on a desktop
   openbox
   desktop-file-utils appstream chromium

@@ -7,6 +7,7 @@
 #include "ui_mainUnit.h"
 
 #include "forms/error_box.h"
+#include "forms/fontSheet/fontSheet.h"
 #include "listing/catalogue.h"
 #include "listing/coverage.h"
 #include "platform/text.h"
@@ -46,6 +47,7 @@ void TmainFrm::connectFindingCommands()
     connect(ui->StandardSizeMnu, &QAction::triggered, this, &TmainFrm::StandardSizeMnuClick);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryMenuRequested, this, &TmainFrm::showEntryMenu);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryDetailsRequested, this, &TmainFrm::showEntryDetails);
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryOpenRequested, this, &TmainFrm::showFontSheet);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryMarkRequested, this, &TmainFrm::toggleMark);
 }
 
@@ -53,7 +55,7 @@ void TmainFrm::connectFindingCommands()
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    glyphane::EntryFilter filter = finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    glyphane::EntryFilter filter = sourceFilter(withFeatureFilter(finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query)));
     if (!ui->MarkedOnlyMnu->isChecked())
         return filter;
     return [this, filter = std::move(filter)](const std::string& name) {
@@ -71,6 +73,7 @@ void TmainFrm::listWith(const std::string& sample)
     // A filter that leaves no font says so where the list would be.
     ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
+    featureMarksOfNewList();
     showMarks();
 }
 
@@ -277,11 +280,11 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
     // On a marked entry, the whole shortlist is handed over, a name a line.
-    std::string copied = name;
+    std::string copied = familyNameOf(name);
     if (marked) {
         copied.clear();
         for (const std::string& each : shortlist_.inOrder(FontLst))
-            copied += (copied.empty() ? "" : "\n") + each;
+            copied += (copied.empty() ? "" : "\n") + familyNameOf(each);
     }
     connect(copyName, &QAction::triggered, this, [copied] { QApplication::clipboard()->setText(toQString(copied)); });
     QAction* mark = menu->addAction(marked ? QStringLiteral("印を外す(&M)") : QStringLiteral("印を付ける(&M)"));
@@ -298,7 +301,19 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
         showEntryDetails(glyphane::nameLineOf(entry), shownMenu->pos());
     });
+    QAction* sheet = menu->addAction(QStringLiteral("詳しく見る(&V)"));
+    sheet->setObjectName("FontSheetMnu");
+    sheet->setEnabled(!file.empty());
+    connect(sheet, &QAction::triggered, this, [this, entry] { showFontSheet(glyphane::nameLineOf(entry)); });
+    addInstallItem(*menu, name);
     return menu;
+}
+
+// The entry's font sheet, in a window of its own; none for "Default".
+void TmainFrm::showFontSheet(std::size_t line)
+{
+    if (const auto entry = entryOfLine(line))
+        runGuarded(this, [&] { openFontSheet(this, *finder_, entries_[*entry].name, listedSample_, interfaceFont_); });
 }
 
 // Tooltips of name lines, and Ctrl with the wheel for the sample size.

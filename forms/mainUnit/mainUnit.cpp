@@ -5,6 +5,7 @@
 #include "forms/about/about.h"
 #include "forms/app_icon.h"
 #include "forms/error_box.h"
+#include "forms/folder_reading.h"
 #include "forms/message_box.h"
 #include "forms/outer_size.h"
 #include "forms/qt_settings.h"
@@ -84,6 +85,8 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     connect(ui->AboutMnu, &QAction::triggered, this, &TmainFrm::AboutMnuClick);
     connectFindingCommands();
     connectPrintingCommands();
+    connectGlyphCommands();
+    connectFolderCommands();
 
     ui->MainEdit->setInterfaceFont(interfaceFont);
     // Scrolling keeps to the screen's pace: lines the second thread has not
@@ -108,6 +111,7 @@ TmainFrm::~TmainFrm()
     FormDestroy();
     glyphane::keepUndestroyed(SaveDlg);
     glyphane::keepUndestroyed(PdfDlg);
+    glyphane::keepUndestroyed(FolderDlg);
 }
 
 // Errors here leave the constructor; the entry shows them.

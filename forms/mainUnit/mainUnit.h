@@ -5,6 +5,16 @@
 // fonts-folder command), and write the widgets back. platform/ is the thin layer
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
+//
+// The list on show is a list of entries (listing/list_entry.h: name, face,
+// catalogue place, size step, note, mark), kept here in entries_ as
+// listSamples made them; the view (view/widget) holds them as lines, drawn as
+// listing/entry_lines.h says (the one place that knows an entry is a name
+// line, a sample line and an empty line), with each entry's note and mark.
+// The marks themselves belong to the fonts, by name, in shortlist_
+// (listing/shortlist.h), and are set on each new list's entries. Printing
+// takes the view's lines; the HTML export walks the catalogue with the same
+// entry filter.
 #include "listing/sample_list.h"
 #include "listing/shortlist.h"
 #include "listing/string_list.h"
@@ -12,6 +22,8 @@
 #include "platform/font_file.h"
 #include "platform/font_finder.h"
 #include "platform/interface_font.h"
+#include "listing/feature_tags.h"
+#include "view/fonts/face_features.h"
 #include "view/print/list_printer.h"
 
 #include <QMainWindow>
@@ -21,17 +33,28 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Ui {
 class TmainFrm;
 }
 
+namespace glyphane {
+class FolderReading;
+}
+namespace glyphane::platform {
+class FolderFaces;
+}
+
+class QDragEnterEvent;
+class QDropEvent;
 class QFileDialog;
 class QMenu;
 class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
+class TGlyphSettings;
 
 class TmainFrm : public QMainWindow {
     Q_OBJECT
@@ -81,11 +104,26 @@ public:
     std::vector<std::string> listedEntries() const { return glyphane::entryNames(entries_); }
     int sampleSizeStep() const { return sampleSizeStep_; }
 
+    // The glyph settings: OpenType features for every sample, the marks of the
+    // fonts that lack one, and the list narrowed to those that have them all.
+    void GlyphSettingsMnuClick();
+    void FeaturedOnlyMnuClick();
+    const std::vector<glyphane::TypedFeature>& glyphFeatures() const { return features_; }
+
     QMenu* createPopupMenu() override;
+
+    // Fonts that are not installed: a folder's, or files', beside the installed ones.
+    void FolderMnuClick();
+    void CloseFolderMnuClick();
+    void SourceFilterMnuClick();
+    void showFolderFonts(std::vector<std::string> paths);
+    bool readingFolder() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate(std::vector<glyphane::platform::FontFamily> families);
@@ -103,7 +141,24 @@ private:
 
     void connectFindingCommands();
 
+    void connectGlyphCommands();
+    void glyphFeaturesChanged();
+    glyphane::EntryFilter withFeatureFilter(glyphane::EntryFilter filter);
+    void showFeatureMarks();
+    void featureMarksOfNewList();
+    void readDeclaredLayouts();
+    std::vector<glyphane::view::FeatureTag> featuresTurnedOn() const;
+
     void connectPrintingCommands();
+
+    void connectFolderCommands();
+    QFileDialog* folderDialog();
+    void folderRead(std::shared_ptr<glyphane::platform::FolderFaces> faces);
+    void rebuildCatalogue();
+    glyphane::EntryFilter sourceFilter(glyphane::EntryFilter filter) const;
+    std::string familyNameOf(const std::string& entryName) const;
+    void addInstallItem(QMenu& menu, const std::string& name);
+    void installFolderFont(const std::string& name);
     void listIfNone();
     glyphane::view::PrintedList printedList() const;
     glyphane::view::ListPrinter::Outcome printList(QPagedPaintDevice& device, const QString& label,
@@ -119,6 +174,7 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void showFontSheet(std::size_t line);
     void toggleMark(std::size_t line);
     void showMarks();
     bool viewportEvent(QEvent* event);
@@ -141,5 +197,22 @@ private:
     int sampleSizeStep_ = glyphane::SampleSizeStep;
     glyphane::Shortlist shortlist_;   // the marked fonts, for the program's run
     std::optional<int> stepBeforeComparing_; // the size step before only the marked were shown
+    TGlyphSettings* glyphSettings_ = nullptr; // owned by the form, made when first shown
+    std::vector<glyphane::TypedFeature> features_; // what it sets
+    glyphane::view::DeclaredLayouts declaredLayouts_;
+    std::vector<std::string> notesWithoutFeatures_; // each entry's note, as the marks before them left it
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
+
+    // Folders of fonts the user opened; nothing until the first is.
+    QFileDialog* FolderDlg = nullptr; // owned by the form
+    std::unique_ptr<glyphane::FolderReading> folderReading_;
+    std::vector<std::string> waitingFolders_; // dropped while another was read
+    std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> folderFaces_;
+    std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> keptFaces_; // of fonts installed from them
+    std::vector<glyphane::platform::FontFamily> folderFamilies_;
+    std::unordered_set<std::string> folderNames_; // their catalogue names
+    std::optional<glyphane::StringList> installedCatalogue_;
+    std::vector<glyphane::platform::FontFamily> installedFamilies_;
+    std::vector<glyphane::platform::FontFamily> installedSince_; // installed from a folder
+    std::unordered_set<std::string> installedFrom_;             // the files they were installed from
 };

@@ -74,6 +74,8 @@ glyphane::view::PrintedList TmainFrm::printedList() const
     list.sample = listedSample_;
     list.date = QDate::currentDate();
     list.emptyNote = ui->MainEdit->emptyNote();
+    list.features = ui->MainEdit->sampleFeatures();
+    list.featuresText = toQString(glyphane::featuresHeaderText(features_));
     return list;
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds, for 64-bit Windows, the libraries Glyphane stands on, from
-# Debian's own source packages: zlib, libpng, FreeType, HarfBuzz, ICU and Qt's
-# base module (core, gui, widgets, print support, testlib and the windows and
-# offscreen platform plugins, with the host tools of Debian's
-# qt6-base-dev-tools). No fontconfig: Windows lists its fonts itself.
+# Debian's own source packages: expat, zlib, libpng, FreeType, HarfBuzz,
+# fontconfig, ICU and Qt's base module (core, gui, widgets, print support,
+# testlib and the windows and offscreen platform plugins, with the host tools of
+# Debian's qt6-base-dev-tools).
 #
 # Each library is built once per machine into a folder of its own under
 #   ${GLYPHANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/glyphane-windows}
@@ -30,22 +30,26 @@ renice -n 19 -p $$ >/dev/null 2>&1 || true
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 icu_version=$(dpkg-query -W -f='${Version}' icu-devtools)
 declare -A version=(
+  [expat]=2.5.0-1+deb12u2
   [zlib]=1:1.2.13.dfsg-1
   [libpng1.6]=1.6.39-2+deb12u5
   [freetype]=2.12.1+dfsg-5+deb12u4
   [harfbuzz]=6.0.0+dfsg-3
+  [fontconfig]=2.14.1-4
   [icu]=$icu_version
   [qt6-base]=$qt_version
 )
 declare -A depends=(
+  [expat]=""
   [zlib]=""
   [libpng1.6]="zlib"
   [freetype]="zlib libpng1.6"
   [harfbuzz]="freetype"
+  [fontconfig]="expat zlib libpng1.6 freetype" # and what freetype2.pc requires
   [icu]=""
   [qt6-base]="zlib libpng1.6 freetype harfbuzz"
 )
-order=(zlib libpng1.6 freetype harfbuzz icu qt6-base)
+order=(expat zlib libpng1.6 freetype harfbuzz fontconfig icu qt6-base)
 
 log() { echo "windows deps: $*" >&2; }
 
@@ -92,6 +96,14 @@ fetch_source() {
   src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -1)
 }
 
+# Debian's security patches test XML_DTD's value, as the autotools header defines
+# it; CMake's header defines it empty.
+build_expat() {
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat/expat_config.h.cmake"
+  cmake_cross "$src/expat" "$work/build" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+}
+
 # Debian's source leaves out win32/, whose version record the CMake build
 # compiles into the DLL: a bare one stands in. Its pkg-config file goes beside
 # the other libraries' (lib/pkgconfig), where theirs are looked for.
@@ -118,6 +130,16 @@ build_harfbuzz() {
   cmake_cross "$src" "$work/build" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
     -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
     -DHB_BUILD_TESTS=OFF
+}
+
+build_fontconfig() {
+  mkdir -p "$work/build"
+  cd "$work/build"
+  PKG_CONFIG_LIBDIR="$deps_pkgconfig" PKG_CONFIG_PATH="" \
+    "$src/configure" --host=$triple --prefix="$out" --disable-static --enable-shared \
+    --disable-docs --disable-nls --disable-cache-build
+  make -j"$jobs"
+  make install
 }
 
 # ICU's cross build runs ICU's tools on this machine: Debian's own, of the same

@@ -2,7 +2,7 @@
 # `make windows`: Glyphane for 64-bit Windows, cross-built here, as a zip of a
 # folder to unpack anywhere and run: dist/glyphane-VERSION-windows-x64.zip.
 #   1. installs the Debian packages the cross build needs (setup-deps.sh);
-#   2. builds Qt, FreeType, HarfBuzz and ICU for Windows once per
+#   2. builds Qt, FreeType, HarfBuzz, ICU and fontconfig for Windows once per
 #      machine, into a cache outside the work tree (build-deps.sh);
 #   3. builds the program with the mingw-w64 toolchain file into build/windows;
 #   4. gathers the executable, its templates, DLLs, Qt plugins and texts into

@@ -179,8 +179,8 @@ TEST_F(Printing, MenuKeepsItsItemsAndAddsThePrintCommandsAfterTheHtmlExport)
         items << (item->isSeparator() ? QStringLiteral("-")
                                       : item->text() + "|" + item->shortcut().toString(QKeySequence::PortableText));
     EXPECT_EQ(items, (QStringList{"リスト出力(&L)|", "HTML形式で出力(&H)...|F4", "印刷(&P)...|Ctrl+P",
-                                  "印刷プレビュー(&V)...|", "PDFに書き出す(&D)...|", "フォントフォルダを開く(&O)|F9", "-",
-                                  "終了(&X)|"}));
+                                  "印刷プレビュー(&V)...|", "PDFに書き出す(&D)...|", "フォントフォルダを開く(&O)|F9",
+                                  "フォルダのフォントを表示(&F)...|", "フォルダのフォントを閉じる|", "-", "終了(&X)|"}));
 }
 
 // The list as shown, entry by entry in order under a header with the sample and

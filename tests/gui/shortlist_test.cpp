@@ -4,6 +4,7 @@
 // filter that shows only the marked combines with the others; marks kept
 // through new lists; the sizes for comparing.
 #include "window_fixture.h"
+#include "view/widget/font_list_view_test_peer.h"
 
 #include "listing/catalogue.h"
 #include "listing/sample_list.h"
@@ -145,7 +146,7 @@ TEST_F(Shortlisting, MarkIsDrawnInTheHighlightInLightAndDark)
     for (const QPalette& palette : {view->palette(), dark}) {
         view->setPalette(palette);
         view->scrollToLine(nameLineOf(gothic));
-        view->repaintWhole();
+        view::FontListViewTestPeer::repaintWhole(*view);
         const QRect mark = view->markRect(gothic);
         ASSERT_FALSE(mark.isNull());
         const QImage shown = view->viewport()->grab().toImage();

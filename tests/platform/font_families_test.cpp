@@ -122,3 +122,32 @@ TEST(FontFamilies, ARasterFontHasTheCharactersItsByteMapDraws)
 }
 
 } // namespace
+
+namespace {
+
+// Families whose drawn faces have equal character sets share one group, read
+// with the families (the coverage counts each group once and reads no pattern
+// again); IPA Gothic and IPA P Gothic have the same characters.
+TEST(FontFamilies, EqualCharacterSetsShareAGroup)
+{
+    const auto families = platform::installedFontFamilies();
+    const auto drawn = [](const platform::FontFamily& family) {
+        FcCharSet* set = nullptr;
+        FcPatternGetCharSet(const_cast<FcPattern*>(family.face), FC_CHARSET, 0, &set);
+        return set;
+    };
+    std::size_t sharing = 0;
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        ASSERT_GE(families[i].characterGroup, 0) << families[i].name;
+        EXPECT_EQ(families[i].characters, drawn(families[i])) << families[i].name;
+        for (std::size_t j = i + 1; j < families.size(); ++j) {
+            const bool equal = FcCharSetEqual(drawn(families[i]), drawn(families[j]));
+            EXPECT_EQ(families[i].characterGroup == families[j].characterGroup, equal)
+                << families[i].name << " and " << families[j].name;
+            sharing += equal ? 1 : 0;
+        }
+    }
+    EXPECT_GT(sharing, 0u);
+}
+
+} // namespace

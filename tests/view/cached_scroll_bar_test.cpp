@@ -503,6 +503,40 @@ TEST(CachedScrollBar, PressedPartsMatch)
     EXPECT_EQ(bars.cached->cachedPaints(), paints + 1) << "the cache is used again after the release";
 }
 
+// The slider dragged with the left button: held (sunken) all the way, drawn
+// from the cache as Qt draws it; the bar repaints at every step of a drag.
+TEST(CachedScrollBar, DraggedSliderMatchesFromTheCache)
+{
+    BarPair bars(Qt::Vertical, {17, 300});
+    bars.both([](QScrollBar& bar) { bar.setRange(0, 1000); bar.setPageStep(100); bar.setValue(300); });
+    constexpr int Steps = 3;
+    std::vector<QImage> dragged[2][Steps];
+    int values[2][Steps] = {};
+    int cachedPaints = 0;
+    for (int i : {0, 1}) {
+        QScrollBar* bar = bars.bars()[i];
+        bars.show(*bar);
+        const QPoint at = middleOf(*bar, QStyle::SC_ScrollBarSlider);
+        QTest::mouseMove(bar, at);
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        const int before = bars.cached->cachedPaints();
+        for (int step = 0; step < Steps; ++step) {
+            QTest::mouseMove(bar, at + QPoint(0, 25 * (step + 1)));
+            values[i][step] = bar->value();
+            dragged[i][step] = bars.drawings(*bar);
+        }
+        if (bar == bars.cached)
+            cachedPaints = bars.cached->cachedPaints() - before;
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(0, 25 * Steps));
+    }
+    for (int step = 0; step < Steps; ++step) {
+        EXPECT_EQ(values[0][step], values[1][step]);
+        EXPECT_EQ(BarPair::differences(dragged[0][step], dragged[1][step]), "") << "step " << step;
+    }
+    EXPECT_GT(values[1][Steps - 1], 300) << "the drag moved the slider";
+    EXPECT_GE(cachedPaints, Steps) << "the held slider's groove comes from the cache";
+}
+
 // Styles whose drawing the cache was not checked against paint as QScrollBar does.
 TEST(CachedScrollBar, OtherStylesAndStyleSheetsPaintAsQScrollBar)
 {

@@ -205,6 +205,25 @@ TEST(HostileSizes, HugeGlyphsAreNeverRasterised)
     EXPECT_LE(fonts.largestGlyphBytes(), static_cast<std::size_t>(most * most * 4));
 }
 
+// The view and the thread that makes lines ahead each keep at most 8 MB of
+// glyph images, the most that leaves a list of 50,000 families scrolled
+// through at ratio 2 within its memory: glyphs made past it push out the
+// least recently drawn.
+TEST(GlyphCacheBound, KeptWithinEightMegabytes)
+{
+    FontFiles fonts;
+    const auto shaped = fonts.shape(LatinFont, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 160);
+    ASSERT_TRUE(shaped.loaded);
+    std::size_t made = 0;
+    for (const double pixels : {160.0, 170.0, 180.0, 190.0})
+        for (const auto& g : shaped.glyphs)
+            if (const auto* image = fonts.glyph(LatinFont, g.id, pixels, 2, Qt::black))
+                made += static_cast<std::size_t>(image->image.sizeInBytes());
+    ASSERT_GT(made, std::size_t{8} << 20) << "more glyph images made than the bound";
+    EXPECT_LE(fonts.cachedGlyphBytes(), std::size_t{8} << 20);
+    EXPECT_GT(fonts.cachedGlyphBytes(), std::size_t{4} << 20);
+}
+
 TEST_F(DrawnList, HugeGlyphsListAndScrollWithBoundedImages)
 {
     list({{"Huge Glyphs", HugeGlyphs}, {"Fixture Sans", LatinFont}}, "Sphinx of black quartz");

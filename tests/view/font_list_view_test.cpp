@@ -1,6 +1,7 @@
 // The sample view: drawing with one font file alone, scrolling, selection and
 // copying, reflow, and bounded caches. Runs with the fixture fonts.
 #include "gui/window_fixture.h"
+#include "view/widget/font_list_view_test_peer.h"
 
 #include "listing/catalogue.h"
 #include "platform/font_families.h"
@@ -211,7 +212,7 @@ TEST_F(View, PaintsLeaveNothingOfEarlierScreens)
         QTest::keyClick(view, key);
         view->viewport()->repaint();
         const QImage left = screen();
-        view->repaintWhole();
+        view::FontListViewTestPeer::repaintWhole(*view);
         EXPECT_EQ(left, screen()) << "screen " << screens << " kept pixels of the screens before";
         ++screens;
     };
@@ -540,20 +541,20 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
     const auto pages = [&] {
         window.findChild<QAction*>("NewMnu")->trigger();
         view->viewport()->repaint();
-        view->waitForLinesAhead();
+        view::FontListViewTestPeer::waitForLinesAhead(*view);
         std::vector<QImage> shown{view->viewport()->grab().toImage()};
         for (std::int64_t before = -1; view->scrollPixels() != before;) {
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageDown);
             view->viewport()->repaint();
-            view->waitForLinesAhead();
+            view::FontListViewTestPeer::waitForLinesAhead(*view);
             shown.push_back(view->viewport()->grab().toImage());
         }
         for (std::int64_t before = -1; view->scrollPixels() != before;) {
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageUp);
             view->viewport()->repaint();
-            view->waitForLinesAhead();
+            view::FontListViewTestPeer::waitForLinesAhead(*view);
             shown.push_back(view->viewport()->grab().toImage());
         }
         return shown;
@@ -561,7 +562,7 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
     ASSERT_TRUE(view->preparingAhead());
     view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
     const std::vector<QImage> ahead = pages();
-    EXPECT_GT(view->linesPreparedAhead(), 0u) << "the second thread made none of the lines shown";
+    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
     view->setPreparingAhead(false);
     const std::vector<QImage> alone = pages();
     ASSERT_EQ(ahead.size(), alone.size());
@@ -579,14 +580,14 @@ TEST_F(ViewCaches, LinesMadeAheadOnTheWayDown)
     window.findChild<QLineEdit*>("SmplEbx")->setText(QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123"));
     window.findChild<QAction*>("NewMnu")->trigger();
     view->viewport()->repaint();
-    view->waitForLinesAhead();
-    const std::size_t atTop = view->linesPreparedAhead();
+    view::FontListViewTestPeer::waitForLinesAhead(*view);
+    const std::size_t atTop = view->statistics().linesPreparedAhead;
     view->setFocus();
     for (std::int64_t before = -1; view->scrollPixels() != before;) {
         before = view->scrollPixels();
         QTest::keyClick(view, Qt::Key_PageDown);
         view->viewport()->repaint();
-        view->waitForLinesAhead();
+        view::FontListViewTestPeer::waitForLinesAhead(*view);
     }
     // The sample lines and the empty lines after them are in the families'
     // fonts; all but those of the first screen came into view on the way.
@@ -594,9 +595,9 @@ TEST_F(ViewCaches, LinesMadeAheadOnTheWayDown)
     for (const auto& line : view->lines())
         inFamilyFonts += line.face != view->lines().front().face;
     ASSERT_GT(inFamilyFonts, 40u);
-    EXPECT_GE((view->linesPreparedAhead() - atTop) * 10, inFamilyFonts * 8)
+    EXPECT_GE((view->statistics().linesPreparedAhead - atTop) * 10, inFamilyFonts * 8)
         << "of " << inFamilyFonts << " lines in the families' fonts, the second thread made "
-        << view->linesPreparedAhead() - atTop << " on the way down";
+        << view->statistics().linesPreparedAhead - atTop << " on the way down";
 }
 
 // Paging faster than lines can be made: lines whose face is not open yet are
@@ -613,7 +614,7 @@ TEST_F(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
         view->setFrameBudget(budget);
         // The thread held until the first page is shown, as if it were slow:
         // it has made none of that page's lines ahead.
-        view->holdLinesAhead(true);
+        view::FontListViewTestPeer::holdLinesAhead(*view, true);
         window.findChild<QAction*>("NewMnu")->trigger();
         view->viewport()->repaint();
         std::vector<QImage> shown;
@@ -621,15 +622,15 @@ TEST_F(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
             before = view->scrollPixels();
             QTest::keyClick(view, Qt::Key_PageDown);
             view->viewport()->repaint();
-            view->holdLinesAhead(false);
+            view::FontListViewTestPeer::holdLinesAhead(*view, false);
             if (unfinishedShown)
-                unfinishedShown->push_back(view->hasUnfinishedLines());
-            for (int k = 0; k < 500 && view->hasUnfinishedLines(); ++k) {
-                view->waitForLinesAhead();
+                unfinishedShown->push_back(view->statistics().unfinishedOnScreen);
+            for (int k = 0; k < 500 && view->statistics().unfinishedOnScreen; ++k) {
+                view::FontListViewTestPeer::waitForLinesAhead(*view);
                 QCoreApplication::processEvents(); // the repaint the second thread asks for
                 view->viewport()->repaint();
             }
-            EXPECT_FALSE(view->hasUnfinishedLines());
+            EXPECT_FALSE(view->statistics().unfinishedOnScreen);
             shown.push_back(view->viewport()->grab().toImage());
         }
         return shown;
@@ -638,9 +639,9 @@ TEST_F(ViewCaches, LinesShownUnfinishedAreFinishedInTheirPlace)
     // No time at all for making lines in a frame: every line in a face not
     // open yet is left to the second thread.
     const std::vector<QImage> finished = pages(std::chrono::microseconds(1), &unfinishedShown);
-    EXPECT_GT(view->linesShownUnfinished(), 0u);
+    EXPECT_GT(view->statistics().linesShownUnfinished, 0u);
     EXPECT_GT(std::count(unfinishedShown.begin(), unfinishedShown.end(), true), 0);
-    EXPECT_EQ(view->linesResizedWhenFinished(), 0u) << "a line came out of another height than the space it was shown in";
+    EXPECT_EQ(view->statistics().linesResizedWhenFinished, 0u) << "a line came out of another height than the space it was shown in";
     const std::vector<QImage> atOnce = pages(std::chrono::microseconds(0), nullptr);
     ASSERT_EQ(finished.size(), atOnce.size());
     ASSERT_GT(finished.size(), 4u);

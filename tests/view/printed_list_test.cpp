@@ -298,7 +298,8 @@ protected:
     // The entries written through the program's PDF writer, the names and
     // notes in the fixture's CJK-like interface font, the samples in an ASCII
     // font.
-    QString write(const std::vector<PrintedEntry>& entries, const std::string& sample)
+    QString write(const std::vector<PrintedEntry>& entries, const std::string& sample,
+                  const QString& featuresText = {})
     {
         const view::FontFile radicalGothic{printFont("radical-gothic.ttf"), 0};
         view::PrintedList list;
@@ -311,6 +312,7 @@ protected:
         }
         list.sample = sample;
         list.date = QDate(2024, 5, 6);
+        list.featuresText = featuresText;
         view::ListPrinter printer(std::move(list));
         QFile file(dir.filePath("list.pdf"));
         const view::PdfSettings settings{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 300,
@@ -369,6 +371,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"\u6587\u6708\u65e5 fi Gothic", "Ab", ""}},
                  "fine \u6587\u6708\u65e5",
                  {"\u6587\u6708\u65e5 fi Gothic", "fine \u6587\u6708\u65e5", "2024\u5e745\u67086\u65e5"}}));
+
+// The features the samples are drawn with are said in each page's header,
+// between the sample and the date; with none, the header is as it was.
+TEST_F(PrintedPdf, TheHeaderSaysWhichFeaturesAreOn)
+{
+    const auto header = [this](const QString& features) {
+        const QString text = run("pdftotext", {"-enc", "UTF-8", write({{"Fixture Sans", "Ab", ""}}, "Ab", features), "-"});
+        for (const QString& line : text.split('\n'))
+            if (line.contains(QStringLiteral("2024")))
+                return line.simplified();
+        return QString();
+    };
+    EXPECT_EQ(header(QStringLiteral("機能 palt ss01=2")), QStringLiteral("機能 palt ss01=2 2024年5月6日"));
+    EXPECT_EQ(header({}), QStringLiteral("2024年5月6日"));
+}
 
 // Missing-glyph marks are vectors: no image for each, nothing the preview
 // would keep per mark, and their digits are no text in the file.

@@ -90,6 +90,16 @@ std::size_t FontFaces::mostFreeTypeBytes() const
     return library_->mostBytes;
 }
 
+hb_font_t* harfBuzzFont(FontFace& face)
+{
+    if (!face.hb)
+        face.hb = hb_ft_font_create_referenced(face.ft);
+    else if (face.hbSize64 != face.size64)
+        hb_ft_font_changed(face.hb);
+    face.hbSize64 = face.size64;
+    return face.hb;
+}
+
 FontFace::~FontFace()
 {
     if (hb)

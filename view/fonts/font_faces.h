@@ -10,6 +10,7 @@
 #include "platform/font_file.h"
 #include "platform/font_file_reader.h"
 #include "view/fonts/colour_bitmaps.h"
+#include "view/fonts/font_features.h"
 #include "view/fonts/render_settings.h"
 
 
@@ -42,12 +43,18 @@ struct FontFace {
     // outline gives it.
     std::unordered_map<std::uint32_t, std::pair<float, float>> ink;
     int inkSize64 = 0;
+    // The features its layout tables list, read when first asked for.
+    std::optional<std::vector<FeatureTag>> featureTags;
 
     FontFace() = default;
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
     ~FontFace();
 };
+
+// The face's HarfBuzz font at the size set on the face: made when first asked
+// for, and told of the size when it changed since.
+hb_font_t* harfBuzzFont(FontFace& face);
 
 class FontFaces {
 public:

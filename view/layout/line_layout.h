@@ -4,6 +4,7 @@
 // text layout in the interface font. Positions in it are the line's UTF-8 byte
 // offsets; coordinates are pixels from the line's top left.
 #include "platform/font_file.h"
+#include "view/fonts/font_features.h"
 #include "view/layout/line_atlas.h"
 #include "view/layout/shaped_text.h"
 #include "view/text/line_breaks.h"
@@ -47,6 +48,7 @@ struct LineLayout {
     // Glyph lines
     std::vector<FontFile> files;
     double pixelSize = 0;
+    FontFeatures features; // shaped with
     ShapedText shaped;
     std::vector<Piece> pieces;
     std::vector<Row> rows;

@@ -2,6 +2,12 @@
 
 namespace glyphane::view {
 
+void LineLayoutCache::setFeatures(FontFeatures features)
+{
+    reset(width_);
+    features_ = std::move(features);
+}
+
 void LineLayoutCache::reset(int width)
 {
     layouts_.clear();

@@ -58,10 +58,11 @@ std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double p
     return rowOf(shaped).second;
 }
 
-std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width)
+std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width, const FontFeatures& features)
 {
     auto layout = std::make_unique<LineLayout>();
     layout->pixelSize = line.pixelSize;
+    layout->features = features;
     // The line's bidirectional analysis, made once: its runs are shaped, and each
     // wrapped row is ordered for display from it.
     const BidiParagraph paragraph(line.text);
@@ -72,7 +73,7 @@ std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int 
         layout->glyphBytes = layout->atlas.bytes();
         layout->shaped = std::move(line.prepared->shaped);
     } else {
-        layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs);
+        layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs, layout->features);
     }
     if (layout->shaped.loaded) {
         const auto& glyphs = layout->shaped.glyphs;

@@ -6,6 +6,7 @@
 // out by Qt in the interface font, so it still shows as text.
 #include "platform/font_file.h"
 #include "platform/font_headers.h"
+#include "view/fonts/font_features.h"
 #include "view/layout/line_atlas.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/shaped_text.h"
@@ -42,7 +43,10 @@ struct LineToLayOut {
     std::function<QFont()> qtFont;
 };
 
-std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width);
+// The line shaped with `features` (a line made ahead was shaped with the same;
+// none, the fonts' defaults) and wrapped at `width`.
+std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width,
+                                       const FontFeatures& features = {});
 
 // The height of a line of one row in a face whose headers declare `metrics`,
 // at `pixelSize`, as layOutLine makes it: known before the face is opened, so

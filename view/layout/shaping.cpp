@@ -3,7 +3,6 @@
 #include "view/fonts/font_faces.h"
 
 #include FT_OUTLINE_H
-#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -84,7 +83,7 @@ void boundMetrics(ShapedText& out, double pixelSize)
 
 
 ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
-                     const std::vector<TextRun>& textRuns)
+                     const std::vector<TextRun>& textRuns, const FontFeatures& features)
 {
     ShapedText out;
     if (chain.empty())
@@ -154,11 +153,7 @@ ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const
             continue;
         anyLoaded = true;
         addMetrics(f);
-        if (!f->hb)
-            f->hb = hb_ft_font_create_referenced(f->ft);
-        else if (f->hbSize64 != f->size64)
-            hb_ft_font_changed(f->hb);
-        f->hbSize64 = f->size64;
+        hb_font_t* hbFont = harfBuzzFont(*f);
         hb_buffer_clear_contents(buffer.get());
         // The whole line is the context (for joining across a run's edges);
         // clusters are byte offsets of the line.
@@ -168,7 +163,7 @@ ShapedText shapeText(FontFaces& faces, const std::vector<FontFile>& chain, const
         hb_buffer_set_direction(buffer.get(), rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer.get(), hb_script_from_iso15924_tag(run.text->scriptTag));
         hb_buffer_guess_segment_properties(buffer.get()); // the language only: the rest is set
-        hb_shape(f->hb, buffer.get(), nullptr, 0);
+        shapeWithFeatures(hbFont, buffer.get(), features);
         unsigned int count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);

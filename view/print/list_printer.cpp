@@ -65,21 +65,24 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
     const PrintedLine& line = list_.lines[index];
     const double pixels = pixelsOf(line);
     LineToLayOut request{line.text, {}, pixels, std::nullopt, [this, pixels] { return interfaceFont(pixels); }};
-    if (const auto file = list_.files.find(line.face); file != list_.files.end())
+    const auto file = list_.files.find(line.face);
+    const bool sample = file != list_.files.end();
+    if (sample)
         request.fonts = {file->second};
     else
         request.fonts = fallback_.chainFor(fonts_.faces(), line.text);
+    const FontFeatures& features = sample ? list_.features : NoFeatures;
     // A long line can take longer than a tick to lay out (20,000 kanji, 120 ms):
     // it is laid out on another thread while this one goes on telling the
     // progress. The faces are this printer's own and nothing else uses them
     // meanwhile; a short line is not worth a thread.
     if (line.text.size() < LongLineBytes || !progress_ || !*progress_)
-        return layOutLine(fonts_.faces(), std::move(request), width);
+        return layOutLine(fonts_.faces(), std::move(request), width, features);
     std::promise<std::unique_ptr<LineLayout>> promise;
     std::future<std::unique_ptr<LineLayout>> laidOut = promise.get_future();
-    std::thread thread([this, &request, &promise, width] {
+    std::thread thread([this, &request, &promise, &features, width] {
         try {
-            promise.set_value(layOutLine(fonts_.faces(), std::move(request), width));
+            promise.set_value(layOutLine(fonts_.faces(), std::move(request), width, features));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
@@ -230,7 +233,9 @@ QString ListPrinter::headerSample(const PageFrame& frame) const
     constexpr qsizetype MostShown = 2000;
     const QFontMetricsF metrics(pageTextFont());
     const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
-    const double room = std::max(0.0, frame.header.width() - metrics.horizontalAdvance(date) - 2 * metrics.height());
+    const double besides = metrics.horizontalAdvance(date)
+        + (list_.featuresText.isEmpty() ? 0.0 : metrics.horizontalAdvance(list_.featuresText) + metrics.height());
+    const double room = std::max(0.0, frame.header.width() - besides - 2 * metrics.height());
     QString sample = platform::toQString(list_.sample);
     const bool cut = sample.size() > MostShown;
     if (cut) {
@@ -257,6 +262,12 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
     painter.drawText(QPointF(frame.header.left(), baseline), headerSample_);
     painter.setPen(SecondaryInk);
     painter.drawText(QPointF(frame.header.right() - dateWidth, baseline), date);
+    // The features the samples are drawn with, before the date.
+    if (!list_.featuresText.isEmpty())
+        painter.drawText(QPointF(frame.header.right() - dateWidth - metrics.height()
+                                     - metrics.horizontalAdvance(list_.featuresText),
+                                 baseline),
+                         list_.featuresText);
     const double rule = baseline + metrics.descent() + 4;
     painter.fillRect(QRectF(frame.header.left(), rule, frame.header.width(), 0.75), SecondaryInk);
 
@@ -264,7 +275,7 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
     painter.drawText(QPointF(frame.footer.center().x() - metrics.horizontalAdvance(number) / 2,
                              frame.footer.bottom() - metrics.descent()),
                      number);
-    text_.add(font, headerSample_ + date + number);
+    text_.add(font, headerSample_ + list_.featuresText + date + number);
 }
 
 // Gives false when told to stop.

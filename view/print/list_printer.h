@@ -11,6 +11,7 @@
 // again page by page as each page is painted (an entry taller than a page once
 // for all its pages).
 #include "platform/font_file.h"
+#include "view/fonts/font_features.h"
 #include "platform/interface_font.h"
 #include "view/fonts/fallback_fonts.h"
 #include "view/layout/line_layout.h"
@@ -53,6 +54,10 @@ struct PrintedList {
     std::string sample; // for the header
     QDate date;
     QString emptyNote; // printed where the list would be when it has no entry
+    // The OpenType features the samples are drawn with, as the view draws them,
+    // and what the header says of them (nothing when none is set).
+    FontFeatures features;
+    QString featuresText;
 };
 
 class ListPrinter {

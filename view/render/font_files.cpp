@@ -21,9 +21,9 @@ ShapedText FontFiles::shape(const FontFile& font, const std::string& text, doubl
 }
 
 ShapedText FontFiles::shape(const FontFile& font, const std::string& text, double pixelSize,
-                            const std::vector<TextRun>& runs)
+                            const std::vector<TextRun>& runs, const FontFeatures& features)
 {
-    return shapeText(faces_, {font}, text, pixelSize, runs);
+    return shapeText(faces_, {font}, text, pixelSize, runs, features);
 }
 
 ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize)
@@ -32,9 +32,9 @@ ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, cons
 }
 
 ShapedText FontFiles::shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
-                                        const std::vector<TextRun>& runs)
+                                        const std::vector<TextRun>& runs, const FontFeatures& features)
 {
-    return shapeText(faces_, chain, text, pixelSize, runs);
+    return shapeText(faces_, chain, text, pixelSize, runs, features);
 }
 
 } // namespace glyphane::view

@@ -8,6 +8,7 @@
 // are drawn.
 #include "platform/font_file.h"
 #include "view/fonts/font_faces.h"
+#include "view/fonts/font_features.h"
 #include "view/fonts/render_settings.h"
 #include "view/layout/shaped_text.h"
 #include "view/render/glyph_cache.h"
@@ -35,9 +36,11 @@ public:
     // Shapes UTF-8 `text` in the font at `pixelSize`, run by run: each run of
     // `runs` (as textRuns gives them, covering the text) in its own direction and
     // script. Without runs, the text's own are found. Characters the font lacks
-    // are marked `missing`, with the mark's advance.
+    // are marked `missing`, with the mark's advance. `features` apply to the
+    // whole text; none, the font's defaults.
     ShapedText shape(const FontFile& font, const std::string& text, double pixelSize);
-    ShapedText shape(const FontFile& font, const std::string& text, double pixelSize, const std::vector<TextRun>& runs);
+    ShapedText shape(const FontFile& font, const std::string& text, double pixelSize, const std::vector<TextRun>& runs,
+                     const FontFeatures& features = {});
 
     // Shapes `text` taking each character from the first font of `chain` that
     // has it (the first font when none has it): the fallback of a text view,
@@ -45,7 +48,7 @@ public:
     // where the font changes.
     ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize);
     ShapedText shapeWithFallback(const std::vector<FontFile>& chain, const std::string& text, double pixelSize,
-                                 const std::vector<TextRun>& runs);
+                                 const std::vector<TextRun>& runs, const FontFeatures& features = {});
 
     // Whether the font has a glyph for the code point.
     bool covers(const FontFile& font, char32_t codePoint) { return faces_.covers(font, codePoint); }

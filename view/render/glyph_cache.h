@@ -53,7 +53,9 @@ public:
     // The largest glyph image made so far, in bytes.
     std::size_t largestBytes() const { return largestGlyphBytes_; }
 
-    static constexpr std::size_t MaxGlyphBytes = 16u << 20;
+    // Enough for several screens at ratio 2; scrolling through tens of
+    // thousands of families fills it with glyphs of families scrolled past.
+    static constexpr std::size_t MaxGlyphBytes = 8u << 20;
     // A colour bitmap (sbix, CBDT) that would decode to more than this is drawn
     // as the missing-glyph mark, however small it is drawn: 2,048 pixels square.
     static constexpr std::size_t MaxColourBitmapBytes = 16u << 20;

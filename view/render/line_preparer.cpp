@@ -42,6 +42,18 @@ void LinePreparer::reset()
     failed_.clear();
 }
 
+void LinePreparer::setFeatures(FontFeatures features)
+{
+    const std::lock_guard lock(mutex_);
+    if (features == features_)
+        return;
+    features_ = std::move(features);
+    ++generation_;
+    waiting_.clear();
+    made_.clear();
+    failed_.clear();
+}
+
 void LinePreparer::prepare(std::vector<Request> requests)
 {
     {
@@ -110,11 +122,11 @@ void LinePreparer::setOnMade(std::function<void()> onMade)
     onMade_ = std::move(onMade);
 }
 
-LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request)
+LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request, const FontFeatures& features)
 {
     Prepared prepared;
     prepared.shaped = fonts.shape(request.font, request.text, request.pixelSize,
-                                  BidiParagraph(request.text).logicalRuns());
+                                  BidiParagraph(request.text).logicalRuns(), features);
     // Each glyph once, in the order the line first shows it.
     std::vector<std::uint32_t> ids;
     {
@@ -219,6 +231,7 @@ void LinePreparer::run()
     std::uint64_t seenGeneration = 0;
     for (;;) {
         Request request;
+        FontFeatures features;
         std::uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
@@ -229,6 +242,7 @@ void LinePreparer::run()
             waiting_.pop_front();
             making_ = request.line;
             generation = generation_;
+            features = features_;
         }
         if (generation != seenGeneration) {
             // A new list: font files that changed since are read anew.
@@ -237,7 +251,7 @@ void LinePreparer::run()
         }
         std::optional<Prepared> prepared;
         try {
-            prepared = make(fonts, std::move(request));
+            prepared = make(fonts, std::move(request), features);
         } catch (...) {
             // Out of memory or fontconfig gone: the view makes the line itself.
         }

@@ -59,6 +59,9 @@ public:
 
     // Forgets every line asked for or made: the lines have changed.
     void reset();
+    // The OpenType features every line is shaped with from now on (none at
+    // first: the fonts' defaults). Other features forget every line, as reset does.
+    void setFeatures(FontFeatures features);
     // The lines to make next, in this order, in place of those still waiting.
     // Lines made already and still among them are kept; the rest are dropped.
     void prepare(std::vector<Request> requests);
@@ -97,7 +100,7 @@ public:
 private:
     // How the thread makes a line: shaped in its font alone, each glyph rendered
     // in the colours asked for.
-    static Prepared make(FontFiles& fonts, Request request);
+    static Prepared make(FontFiles& fonts, Request request, const FontFeatures& features);
     void run();
     // Whether the thread may start the next line (under the lock): lines ahead
     // of the screen wait while those made and not taken hold MaxMadeBytes.
@@ -115,6 +118,7 @@ private:
     bool stopping_ = false;
     bool held_ = false;
     std::uint64_t generation_ = 0;
+    FontFeatures features_;
     std::deque<Request> waiting_;
     std::optional<std::size_t> making_;
     std::unordered_map<std::size_t, Prepared> made_;

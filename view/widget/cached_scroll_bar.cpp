@@ -54,8 +54,20 @@ CachedScrollBar::CachedScrollBar(Qt::Orientation orientation, QWidget* parent)
 bool CachedScrollBar::event(QEvent* event)
 {
     // QScrollBar repaints the pressed part before its press handler returns.
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         pressed_ = true;
+        // The left button alone down on the slider: QScrollBar holds the
+        // slider (its own hit test, made the same way), and draws it sunken
+        // until the release wherever the pointer goes.
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        sliderHeld_ = event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && mouse->buttons() == Qt::LeftButton
+            && style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, mouse->position().toPoint(), this)
+                == QStyle::SC_ScrollBarSlider;
+    }
     const bool handled = QScrollBar::event(event);
     switch (event->type()) {
     case QEvent::HoverEnter:
@@ -70,6 +82,7 @@ bool CachedScrollBar::event(QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         pressed_ = static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        sliderHeld_ = sliderHeld_ && pressed_ && static_cast<const QMouseEvent*>(event)->buttons() == Qt::LeftButton;
         break;
     case QEvent::StyleChange:
         groove_ = QPixmap();
@@ -89,13 +102,21 @@ void CachedScrollBar::paintEvent(QPaintEvent* event)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const qreal ratio = painter.deviceTransform().m11();
-    if (pressed_ || orientation() != Qt::Vertical || !drawsGrooveApart(*style())
+    if ((pressed_ && !sliderHeld_) || orientation() != Qt::Vertical || !drawsGrooveApart(*style())
         || style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this) || !pixelExact(painter, size(), ratio)) {
         painter.end();
         QScrollBar::paintEvent(event);
         return;
     }
-    option.activeSubControls = hovered_;
+    // As QScrollBar's own paint sets them: the held slider, else the part hovered.
+    // (Dragging the slider repaints the bar every frame; drawn whole at ratio 2,
+    // it took half the frame.)
+    if (sliderHeld_) {
+        option.activeSubControls = QStyle::SC_ScrollBarSlider;
+        option.state |= QStyle::State_Sunken;
+    } else {
+        option.activeSubControls = hovered_;
+    }
 
     const GrooveKey key{style(),
         size(),

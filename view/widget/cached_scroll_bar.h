@@ -8,7 +8,8 @@
 // over it, in the order Fusion draws them. Whenever the cached pixels could
 // differ from Qt's own drawing the bar paints the way QScrollBar does: under
 // other styles, style sheets and transient bars, while a mouse button is held on
-// it, on a painter that is not a plain raster one at a whole-pixel offset, and
+// it (but for the left button holding the slider, as in a drag), on a painter
+// that is not a plain raster one at a whole-pixel offset, and
 // when horizontal (Qt rounds a gradient that runs down the screen differently at
 // different heights, so a horizontal groove drawn apart can come out a shade off
 // where the bar really is; the vertical groove's gradient runs across and does
@@ -59,6 +60,9 @@ private:
     // A mouse button went down on the bar and has not all come up again: the bar
     // may show a pressed part, which QScrollBar keeps private, so Qt paints.
     bool pressed_ = false;
+    // ...unless it is the left button alone, pressed on the slider: the bar
+    // then shows the slider held (sunken), which the cache draws as Qt does.
+    bool sliderHeld_ = false;
     GrooveKey grooveKey_;
     QPixmap groove_;
     int cachedPaints_ = 0;

@@ -71,7 +71,8 @@ void FontListView::setPreparingAhead(bool on)
         return;
     unfinished_.clear();
     preparer_ = on ? std::make_unique<LinePreparer>() : nullptr;
-    if (preparer_)
+    if (preparer_) {
+        preparer_->setFeatures(layouts_.features());
         // On the thread: the view repaints, on its own thread, when a line it
         // shows unfinished may be ready.
         preparer_->setOnMade([this] {
@@ -82,6 +83,19 @@ void FontListView::setPreparingAhead(bool on)
                 },
                 Qt::QueuedConnection);
         });
+    }
+}
+
+void FontListView::setSampleFeatures(FontFeatures features)
+{
+    if (features == layouts_.features())
+        return;
+    if (preparer_)
+        preparer_->setFeatures(features);
+    layouts_.setFeatures(std::move(features));
+    unfinished_.clear();
+    rangeDirty_ = true;
+    viewport()->update();
 }
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
@@ -112,8 +126,9 @@ void FontListView::clear()
     markCount_ = 0;
     heightGuess_.forgetTexts();
     lines_.shrink_to_fit();
-    faceNames_.clear();
-    faceIds_.clear();
+    // The faces are kept for the next list: a list's faces are the catalogue's
+    // names, the same from list to list, and a filter's every keystroke makes
+    // one (at 50,000 families, interning them anew was a seventh of it).
     insertionFace_ = baseFaceName();
     insertionPoints_ = pointsOf(font());
     anchor_ = cursor_ = Position{};
@@ -153,9 +168,16 @@ void FontListView::setInsertionPointSize(int points)
 
 std::uint32_t FontListView::faceId(const std::string& face)
 {
+    // A list's lines alternate between the names' face and each family's own,
+    // which its sample and empty lines share: the last two faces are asked first.
+    for (const std::uint32_t recent : recentFaces_)
+        if (recent < faceNames_.size() && faceNames_[recent] == face)
+            return recent;
     auto [it, added] = faceIds_.try_emplace(face, static_cast<std::uint32_t>(faceNames_.size()));
     if (added)
         faceNames_.push_back(face);
+    recentFaces_[1] = recentFaces_[0];
+    recentFaces_[0] = it->second;
     return it->second;
 }
 
@@ -204,10 +226,17 @@ std::vector<SampleView::Line> FontListView::lines() const
 
 void FontListView::setLineAnnotation(std::size_t line, std::string note)
 {
-    if (note.empty())
+    if (note.empty()) {
         annotations_.erase(line);
-    else
-        annotations_[line] = toQString(note);
+    } else {
+        // A list gives most of its entries one of a few notes: each line shares
+        // the text of the note before it when it is the same.
+        if (note != lastNote_) {
+            lastNoteText_ = toQString(note);
+            lastNote_ = std::move(note);
+        }
+        annotations_[line] = lastNoteText_;
+    }
     viewport()->update();
 }
 
@@ -242,6 +271,7 @@ void FontListView::setLineHeight(std::size_t index, std::int64_t height, bool me
     line.laidOut = measured;
     if (delta == 0)
         return;
+    ++heightsVersion_;
     line.height = height;
     totalHeight_ += delta;
     // The top line stays where it is on screen; only what is above it moves.
@@ -273,6 +303,7 @@ void FontListView::invalidateLayouts()
 // Back to estimates, for a new width or font; the top line stays at the top.
 void FontListView::resetHeights()
 {
+    ++heightsVersion_;
     totalHeight_ = 0;
     aboveTop_ = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -311,8 +342,9 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
         }
     } else {
         request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+        return layOutLine(fonts_->faces(), std::move(request), width);
     }
-    return layOutLine(fonts_->faces(), std::move(request), width);
+    return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
 }
 
 QRect FontListView::textArea() const
@@ -385,31 +417,34 @@ void FontListView::paintEvent(QPaintEvent* event)
     const QRect filled(visible.left(), visible.top(), fillWidth, visible.height());
     for (const QRect& stroke : backgroundReach_.strokesToClear())
         painter.fillRect(stroke, background);
+    const std::vector<ScreenLine>& shown = screenLines(true);
     std::int64_t y = -topOffset_;
-    std::size_t i = topLine_;
+    const std::size_t i = shown.empty() ? topLine_ : shown.back().line + 1;
     std::vector<std::size_t> unfinished;
-    for (; i < lines_.size() && y < viewHeight; ++i) {
-        const LineLayout* layout = layoutInFrame(i);
-        const std::int64_t height = layout ? layout->height : lines_[i].height;
+    for (const ScreenLine& on : shown) {
+        const LineLayout* layout = layouts_.find(on.line);
+        const std::size_t line = on.line;
+        y = on.top;
+        const std::int64_t height = on.height;
         // The background a line at a time, just before the line is drawn.
         LineRenderer::fillBackground(painter, background, filled, y, y + height, ratio);
         if (layout) {
             // Lines are laid out from the inset, the background from the edge.
             painter.translate(TextInset, 0);
             backgroundReach_.inked(TextInset
-                                   + renderer_.paint(painter, *layout, lines_[i].text(), y, colours, ratio,
-                                                     selectionOn(i), visible.translated(-TextInset, 0)));
-            if (const auto note = annotations_.find(i); note != annotations_.end())
+                                   + renderer_.paint(painter, *layout, lines_[line].text(), y, colours, ratio,
+                                                     selectionOn(line), visible.translated(-TextInset, 0)));
+            if (const auto note = annotations_.find(line); note != annotations_.end())
                 backgroundReach_.inked(TextInset
-                                       + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
+                                       + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[line].points),
                                                                  noteColour(), note->second));
-            if (marksInUse_ && lineRole(i) == EntryLine::Name && markShownOn(i))
-                backgroundReach_.inked(TextInset + paintMark(painter, i, *layout, y, entryMarked(entryOfLine(i))));
+            if (marksInUse_ && lineRole(line) == EntryLine::Name && markShownOn(line))
+                backgroundReach_.inked(TextInset + paintMark(painter, line, *layout, y, entryMarked(entryOfLine(line))));
             painter.translate(-TextInset, 0);
         } else {
-            if (unfinished_.try_emplace(i, Clock::now()).second)
+            if (unfinished_.try_emplace(line, Clock::now()).second)
                 ++linesShownUnfinished_;
-            unfinished.push_back(i);
+            unfinished.push_back(line);
         }
         y += height;
     }

@@ -13,7 +13,11 @@
 // the lines, the selection and the caret through AccessibleTextSource.
 //
 // The widget keeps only its own life: the lines, the scroll model, events, keys,
-// the selection and the requests to the second thread (LinePreparer). It asks
+// the selection, the shortlist's marks and the requests to the second thread
+// (LinePreparer). A paint fills a table of the lines on screen (where each
+// starts, how tall it is), kept until the view scrolls, resizes or a height
+// changes, and draws it in one loop; hit tests and positions look lines up in
+// the same table. Heights of lines not made yet come from LineHeightGuess. It asks
 // the layout room for a line's layout (layOutLine, kept in a LineLayoutCache:
 // runs, shaping, wrapping, hit testing) and the renderer to paint it
 // (LineRenderer, given the palette's colours and the device pixel ratio); the
@@ -36,6 +40,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -157,33 +162,17 @@ public:
 
     const FontFiles& fontFiles() const { return *fonts_; }
 
+    // The OpenType features every sample line is shaped with (name lines keep
+    // the interface font's defaults); none at first. Other features lay the
+    // samples out anew.
+    void setSampleFeatures(FontFeatures features);
+    const FontFeatures& sampleFeatures() const { return layouts_.features(); }
+
     // Whether sample lines just past the screen are made ready on a second
     // thread (on by default). Off, the view makes every line itself; what it
     // shows is the same either way.
     void setPreparingAhead(bool on);
     bool preparingAhead() const { return preparer_ != nullptr; }
-    // Waits for the second thread to make every line it was asked for.
-    void waitForLinesAhead()
-    {
-        if (preparer_)
-            preparer_->waitUntilIdle();
-    }
-    // Held, the second thread starts no line: the view shows, in a frame, the
-    // lines it was asked for as if it were slow.
-    void holdLinesAhead(bool on)
-    {
-        if (preparer_)
-            preparer_->hold(on);
-    }
-    // Repaints now, filling every row whole, as the first paint into a new
-    // window does (for tests that compare a screen with what later paints left).
-    void repaintWhole()
-    {
-        backgroundReach_.forget();
-        viewport()->repaint();
-    }
-    // How many lines the second thread has made ready that the view then showed.
-    std::size_t linesPreparedAhead() const { return linesPreparedAhead_; }
 
     // How long the view may spend making lines itself in one frame of scrolling
     // (from an input event to its paint, and the paints that finish what it left).
@@ -192,13 +181,20 @@ public:
     // the view repaints when it is made. Zero (the default) makes every line
     // before it is shown.
     void setFrameBudget(std::chrono::microseconds budget) { frameBudget_ = budget; }
-    // Sample lines shown unfinished so far; the longest one stayed unfinished
-    // on screen, in milliseconds; and how many came out of another height than
-    // the space they were shown in.
-    std::size_t linesShownUnfinished() const { return linesShownUnfinished_; }
-    double worstFinishMs() const { return worstFinishMs_; }
-    std::size_t linesResizedWhenFinished() const { return linesResizedWhenFinished_; }
-    bool hasUnfinishedLines() const { return !unfinished_.empty(); }
+
+    // What the view has done so far, for the benchmarks and the tests.
+    struct Statistics {
+        std::size_t linesPreparedAhead = 0;       // made by the second thread, then shown
+        std::size_t linesShownUnfinished = 0;     // sample lines shown before they were made
+        double worstFinishMs = 0;                 // the longest one stayed so on screen
+        std::size_t linesResizedWhenFinished = 0; // made in another height than the space they were shown in
+        bool unfinishedOnScreen = false;          // a line on screen is still unfinished
+    };
+    Statistics statistics() const
+    {
+        return {linesPreparedAhead_, linesShownUnfinished_, worstFinishMs_, linesResizedWhenFinished_,
+                !unfinished_.empty()};
+    }
 
     // AccessibleTextSource: positions in the widget's own coordinates.
     std::uint64_t textGeneration() const override { return generation_; }
@@ -216,6 +212,9 @@ Q_SIGNALS:
     // The details of the entry holding `line` were asked for (Shift+F1, on the
     // current entry).
     void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    // The entry holding `line` was asked to be shown up close: Enter on the
+    // current entry, or a double click on an entry.
+    void entryOpenRequested(std::size_t line);
     // The mark of the entry holding `line` was asked to change: by Space on the
     // current entry, or a click on the mark itself.
     void entryMarkRequested(std::size_t line);
@@ -229,6 +228,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -236,6 +236,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class FontListViewTestPeer;
+
     struct StoredLine {
         // Shared between lines of the same text: a list repeats its sample (and
         // its empty line) once for every family.
@@ -248,6 +250,30 @@ private:
         const std::string& text() const { return *shared; }
     };
     using Position = TextPosition;
+
+    // The lines on screen, from the top line down, with where each is, in
+    // viewport coordinates: made for the scroll position, size and heights as
+    // they are, and kept until one of them changes, so that a paint is a loop
+    // over them and nothing looks for what is on screen line by line.
+    struct ScreenLine {
+        std::size_t line;
+        std::int64_t top;
+        std::int64_t height;
+    };
+    struct ScreenKey {
+        std::size_t topLine;
+        std::int64_t topOffset;
+        int height;
+        int width;
+        std::uint64_t heights;
+        std::uint64_t generation;
+        friend bool operator==(const ScreenKey&, const ScreenKey&) = default;
+    };
+    ScreenKey screenKey() const;
+    // In a paint, lines are made as the frame allows (some shown unfinished);
+    // elsewhere every line on screen is made.
+    const std::vector<ScreenLine>& screenLines(bool inPaint = false);
+    const ScreenLine* onScreen(std::size_t line);
 
     std::uint32_t faceId(const std::string& face);
     const LineLayout& layoutOf(std::size_t line);
@@ -335,8 +361,11 @@ private:
     bool costlyToOpen(const FontFile& file);
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
+    std::array<std::uint32_t, 2> recentFaces_{UINT32_MAX, UINT32_MAX}; // faceId's last answers, newest first
     std::vector<StoredLine> lines_;
     std::unordered_map<std::size_t, QString> annotations_;
+    std::string lastNote_; // the last note set, and its text, shared with the lines that have it
+    QString lastNoteText_;
     std::vector<bool> marks_; // by entry; empty until an entry is marked
     std::size_t markCount_ = 0;
     bool marksInUse_ = false; // an entry has been marked since the view was made
@@ -347,6 +376,9 @@ private:
     int insertionPoints_ = 0;
 
     LineLayoutCache layouts_;
+    std::vector<ScreenLine> screen_;
+    std::optional<ScreenKey> screenKey_;
+    std::uint64_t heightsVersion_ = 0; // bumped when any line's height changes
     bool rangeDirty_ = true;
 
     // The scroll position: a line and how far into it the view's top is, with

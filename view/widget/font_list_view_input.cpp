@@ -212,6 +212,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         contextMenuEvent(&menu);
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier && count > 0) {
+        Q_EMIT entryOpenRequested(currentEntryLine());
+        return;
+    }
     if (event->key() == Qt::Key_F1 && modifiers == Qt::ShiftModifier && count > 0) {
         const std::size_t line = currentEntryLine();
         Q_EMIT entryDetailsRequested(line, entryAnchor(line));
@@ -295,12 +299,10 @@ QRect FontListView::rectOf(TextPosition position, bool wholeCharacter)
 {
     if (position.line >= lines_.size() || position.line < topLine_)
         return {};
-    std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < position.line; ++i) {
-        y += layoutOf(i).height;
-        if (y > viewport()->height())
-            return {};
-    }
+    const ScreenLine* on = onScreen(position.line);
+    if (!on)
+        return {};
+    const std::int64_t y = on->top;
     const LineLayout& layout = layoutOf(position.line);
     return layout.rectOf(position.byte, lines_[position.line].text(), wholeCharacter)
         .translated(TextInset, static_cast<double>(y))
@@ -341,6 +343,16 @@ void FontListView::mousePressEvent(QMouseEvent* event)
             return;
         }
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+// A double click on an entry opens it, as a second press; one on a mark is a
+// second click on the mark.
+void FontListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (const std::int64_t line = lineAt(at); event->button() == Qt::LeftButton && line >= 0 && !markAt(at))
+        Q_EMIT entryOpenRequested(static_cast<std::size_t>(line));
 }
 
 bool FontListView::inMargin(const QPoint& point) const

@@ -38,15 +38,9 @@ void FontListView::setEntryMarked(std::size_t entry, bool marked)
 
 std::optional<std::int64_t> FontListView::lineTopOnScreen(std::size_t line)
 {
-    if (line >= lines_.size() || line < topLine_)
-        return std::nullopt;
-    std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < line; ++i) {
-        y += layoutOf(i).height;
-        if (y >= viewport()->height())
-            return std::nullopt;
-    }
-    return y;
+    if (const ScreenLine* on = onScreen(line))
+        return on->top;
+    return std::nullopt;
 }
 
 void FontListView::setEntryMarks(std::vector<bool> marks)
@@ -123,20 +117,16 @@ std::optional<std::size_t> FontListView::markAt(const QPoint& point)
 {
     if (!marksInUse_)
         return std::nullopt;
-    std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < lines_.size() && y <= point.y(); ++i) {
-        const LineLayout& layout = layoutOf(i);
-        if (point.y() < y + layout.height) {
-            if (lineRole(i) != EntryLine::Name || !markShownOn(i))
-                return std::nullopt;
-            // A little room round the mark: it is small at small sizes.
-            const QRectF box = markBox(i, layout, y).translated(TextInset, 0).adjusted(-3, -3, 3, 3);
-            if (box.contains(QPointF(point)))
-                return i;
-            return std::nullopt;
-        }
-        y += layout.height;
-    }
+    const std::int64_t line = lineAt(point);
+    if (line < 0)
+        return std::nullopt;
+    const auto i = static_cast<std::size_t>(line);
+    if (lineRole(i) != EntryLine::Name || !markShownOn(i))
+        return std::nullopt;
+    // A little room round the mark: it is small at small sizes.
+    const QRectF box = markBox(i, layoutOf(i), onScreen(i)->top).translated(TextInset, 0).adjusted(-3, -3, 3, 3);
+    if (box.contains(QPointF(point)))
+        return i;
     return std::nullopt;
 }
 

@@ -239,15 +239,48 @@ void FontListView::scrollByPage(bool down)
     scrolledUp_ = !down;
 }
 
-std::int64_t FontListView::lineAt(const QPoint& point)
+FontListView::ScreenKey FontListView::screenKey() const
 {
+    return {topLine_, topOffset_, viewport()->height(), textWidth(), heightsVersion_, generation_};
+}
+
+const std::vector<FontListView::ScreenLine>& FontListView::screenLines(bool inPaint)
+{
+    widthChanged();
+    // A paint also finishes what the last one showed unfinished, and makes
+    // again a line the cache let go.
+    bool valid = screenKey_ && *screenKey_ == screenKey();
+    if (valid && inPaint)
+        valid = std::all_of(screen_.begin(), screen_.end(),
+                            [this](const ScreenLine& on) { return layouts_.contains(on.line); });
+    if (valid)
+        return screen_;
+    screen_.clear();
+    const std::int64_t viewHeight = viewport()->height();
     std::int64_t y = -topOffset_;
-    for (std::size_t i = topLine_; i < lines_.size() && y <= point.y(); ++i) {
-        const std::int64_t height = layoutOf(i).height;
-        if (point.y() < y + height)
-            return static_cast<std::int64_t>(i);
+    for (std::size_t i = topLine_; i < lines_.size() && y < viewHeight; ++i) {
+        const LineLayout* layout = inPaint ? layoutInFrame(i) : &layoutOf(i);
+        const std::int64_t height = layout ? layout->height : lines_[i].height;
+        screen_.push_back({i, y, height});
         y += height;
     }
+    screenKey_ = screenKey();
+    return screen_;
+}
+
+const FontListView::ScreenLine* FontListView::onScreen(std::size_t line)
+{
+    const auto& shown = screenLines();
+    if (shown.empty() || line < shown.front().line || line > shown.back().line)
+        return nullptr;
+    return &shown[line - shown.front().line];
+}
+
+std::int64_t FontListView::lineAt(const QPoint& point)
+{
+    for (const ScreenLine& on : screenLines())
+        if (point.y() >= on.top && point.y() < on.top + on.height)
+            return static_cast<std::int64_t>(on.line);
     return -1;
 }
 

@@ -1,0 +1,524 @@
+// The font sheet on the named-fonts fixture, on the offscreen platform: its
+// ladder of sizes, the faces of a family of several weights and of a variable
+// font, the glyph grid's counts against the details', hovering, selecting and
+// copying glyphs through real events, closing, and its PDF read back with
+// pdftotext.
+#include "window_fixture.h"
+
+#include "forms/fontSheet/fontSheet.h"
+#include "listing/entry_lines.h"
+#include "listing/coverage.h"
+#include "listing/glyph_groups.h"
+#include "listing/jis_levels.h"
+#include "platform/font_coverage.h"
+#include "platform/font_details.h"
+#include "platform/font_families.h"
+#include "platform/font_finder.h"
+#include "platform/interface_font.h"
+#include "platform/text.h"
+#include "view/render/font_files.h"
+#include "view/sheet/glyph_grid.h"
+#include "view/sheet/sample_column.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace glyphane;
+
+namespace {
+
+platform::FontFinder& finder()
+{
+    static platform::FontFinder found(platform::installedFontFamilies());
+    return found;
+}
+
+const platform::FontFamily& familyNamed(const std::string& name)
+{
+    const auto& families = finder().families();
+    const auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.name == name; });
+    if (it == families.end())
+        throw std::runtime_error("no family " + name);
+    return *it;
+}
+
+std::unique_ptr<TfontSheetFrm> openSheet(const std::string& name, const std::string& sample = "AIあ亜",
+                                        const platform::InterfaceFont& interfaceFont = platform::japaneseInterfaceFont())
+{
+    std::unique_ptr<TfontSheetFrm> sheet(openFontSheet(nullptr, finder(), name, sample, interfaceFont));
+    if (sheet)
+        sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+    return sheet;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// The advance of the glyphs a laid-out sample draws.
+double drawnWidth(const view::LineLayout& layout)
+{
+    double width = 0;
+    for (const auto& row : layout.rows)
+        width = std::max<double>(width, row.width);
+    return width;
+}
+
+TEST(FontSheet, LadderDrawsTheSampleAtEverySizeInTheFamilysFace)
+{
+    auto sheet = openSheet("Fixture Serif");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Fixture Serif - Glyphane"));
+    view::SampleColumn* ladder = sheet->ladder();
+    ASSERT_TRUE(ladder);
+    const std::vector<int> expected{9, 10, 12, 14, 18, 24, 36, 48, 72, 96};
+    ASSERT_EQ(ladder->rows().size(), expected.size());
+    double lastWidth = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(ladder->rows()[i].label, QStringLiteral("%1 pt").arg(expected[i]));
+        const view::LineLayout* layout = ladder->sampleLayout(i);
+        ASSERT_TRUE(layout);
+        ASSERT_FALSE(layout->qt) << "drawn from the font's own file";
+        EXPECT_EQ(fileName(layout->files.at(0).path), "serif-regular.ttf");
+        EXPECT_DOUBLE_EQ(layout->pixelSize, expected[i] * ladder->logicalDpiY() / 72.0);
+        // Notched boxes 600 units wide: the sample's width follows the size.
+        const double width = drawnWidth(*layout);
+        EXPECT_GT(width, lastWidth);
+        lastWidth = width;
+    }
+}
+
+struct FacesCase {
+    const char* family;
+    std::vector<std::string> styles; // in the sheet's order
+    std::vector<std::string> files;
+};
+
+class SheetFaces : public testing::TestWithParam<FacesCase> {};
+
+TEST_P(SheetFaces, ListsEveryFaceOfTheFamilyDrawnFromItsOwnFile)
+{
+    const FacesCase& c = GetParam();
+    auto sheet = openSheet(c.family);
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> styles, files;
+    for (const auto& face : sheet->faces()) {
+        styles.push_back(face.style);
+        files.push_back(fileName(face.file.path) + "#" + std::to_string(face.file.faceIndex >> 16));
+    }
+    EXPECT_EQ(styles, c.styles);
+    EXPECT_EQ(files, c.files);
+    view::SampleColumn* column = sheet->faceColumn();
+    ASSERT_EQ(column->rows().size(), c.styles.size());
+    for (std::size_t i = 0; i < c.styles.size(); ++i) {
+        EXPECT_EQ(platform::toStdString(column->rows()[i].label), c.styles[i]);
+        const view::LineLayout* layout = column->sampleLayout(i);
+        ASSERT_TRUE(layout && !layout->qt);
+        EXPECT_EQ(layout->files.at(0).path, sheet->faces()[i].file.path);
+        EXPECT_EQ(layout->files.at(0).faceIndex, sheet->faces()[i].file.faceIndex);
+    }
+}
+
+// By width, then weight, then slant; a named instance's index holds the
+// instance in its high half (fontconfig gives the default instance as the
+// face itself).
+INSTANTIATE_TEST_SUITE_P(
+    Families, SheetFaces,
+    testing::Values(
+        FacesCase{"Fixture Serif",
+                  {"Condensed", "Light", "Regular", "Italic", "Bold"},
+                  {"serif-condensed.ttf#0", "serif-light.ttf#0", "serif-regular.ttf#0", "serif-italic.ttf#0",
+                   "serif-bold.ttf#0"}},
+        FacesCase{"Fixture Serif Light", {"Light"}, {"serif-light.ttf#0"}},
+        FacesCase{"Fixture Variable",
+                  {"Condensed Bold", "Light", "Regular"},
+                  {"variable.ttf#3", "variable.ttf#1", "variable.ttf#0"}},
+        FacesCase{"Fixture Variable Light",
+                  {"Condensed Bold", "Light", "Regular"},
+                  {"variable.ttf#3", "variable.ttf#1", "variable.ttf#0"}}),
+    [](const auto& info) {
+        std::string name = info.param.family;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
+
+TEST(FontSheet, VariableFontShowsItsAxesAndDrawsTheLadderInTheChosenInstance)
+{
+    auto sheet = openSheet("Fixture Variable", "III");
+    ASSERT_TRUE(sheet);
+    const auto& variations = sheet->variations();
+    ASSERT_EQ(variations.axes.size(), 2u);
+    EXPECT_EQ(variations.axes[0].tag, "wght");
+    EXPECT_DOUBLE_EQ(variations.axes[0].minimum, 300);
+    EXPECT_DOUBLE_EQ(variations.axes[0].standard, 400);
+    EXPECT_DOUBLE_EQ(variations.axes[0].maximum, 700);
+    EXPECT_EQ(variations.axes[1].tag, "wdth");
+    EXPECT_DOUBLE_EQ(variations.axes[1].minimum, 75);
+    ASSERT_EQ(variations.instances.size(), 3u);
+    auto* instances = sheet->findChild<QComboBox*>("InstanceCbx");
+    ASSERT_TRUE(instances);
+    ASSERT_EQ(instances->count(), 4);
+    EXPECT_EQ(instances->itemText(1), QStringLiteral("Light"));
+    EXPECT_EQ(instances->itemText(3), QStringLiteral("Condensed Bold"));
+
+    // The "I" is a bar whose advance grows 300 units from the lightest weight to
+    // the heaviest: three of them at 96 points.
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    const std::size_t largest = TfontSheetFrm::ladderPoints().size() - 1;
+    const double pixels = sheet->ladder()->pixelsFor(96);
+    instances->setFocus();
+    QTest::keyClick(instances, Qt::Key_Down); // Light
+    ASSERT_EQ(instances->currentIndex(), 1);
+    const double light = drawnWidth(*sheet->ladder()->sampleLayout(largest));
+    EXPECT_EQ(sheet->ladder()->sampleLayout(largest)->files.at(0).faceIndex, 1 << 16);
+    QTest::keyClick(instances, Qt::Key_End); // Condensed Bold
+    ASSERT_EQ(instances->currentIndex(), 3);
+    const double bold = drawnWidth(*sheet->ladder()->sampleLayout(largest));
+    EXPECT_NEAR(bold - light, 3 * 0.3 * pixels, 3) << "light " << light << ", bold " << bold;
+}
+
+class GlyphGridCounts : public testing::TestWithParam<const char*> {};
+
+// The grid counts from the same character set and the same sets as the
+// details, and shows each set whole, the characters the font lacks in place.
+TEST_P(GlyphGridCounts, AreTheDetailsCounts)
+{
+    const std::string name = GetParam();
+    auto sheet = openSheet(name);
+    ASSERT_TRUE(sheet);
+    const platform::FontFamily& family = familyNamed(name);
+    const platform::FontCoverage coverage({family});
+    platform::FontDetailsReader reader;
+    const FontDetails& details = reader.details(family, coverage);
+    const auto& groups = sheet->glyphGrid()->groups();
+    ASSERT_GE(groups.size(), std::size(AllJapaneseSets));
+    for (std::size_t k = 0; k < std::size(AllJapaneseSets); ++k) {
+        SCOPED_TRACE(groups[k].label);
+        EXPECT_EQ(groups[k].set, details.japanese[k].set);
+        EXPECT_EQ(groups[k].label, japaneseSetLabel(details.japanese[k].set));
+        EXPECT_EQ(groups[k].presentCount, details.japanese[k].present);
+        EXPECT_EQ(groups[k].characters.size(), details.japanese[k].total);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(groups[k].present.begin(), groups[k].present.end(), true)),
+                  details.japanese[k].present);
+    }
+    // Every character the font has that a font must draw is in one group, once.
+    std::vector<char32_t> drawn;
+    for (char32_t c : platform::faceCharacters(family.face))
+        if (isCountedCharacter(c))
+            drawn.push_back(c);
+    std::vector<char32_t> shown;
+    for (const auto& g : groups)
+        for (std::size_t i = 0; i < g.characters.size(); ++i)
+            if (g.present[i])
+                shown.push_back(g.characters[i]);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+    EXPECT_EQ(shown, drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphGridCounts, testing::Values("Fixture Mincho", "Coverage Probe", "Fixture Serif"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+TEST(FontSheet, GlyphGridShowsTheMissingInPlaceAndTheBlocksAfter)
+{
+    auto sheet = openSheet("Fixture Mincho");
+    ASSERT_TRUE(sheet);
+    view::GlyphGrid* grid = sheet->glyphGrid();
+    const auto& groups = grid->groups();
+    // Level 1 whole, in code point order, with the ten kanji of it the fixture
+    // has present and every other one missing where it is.
+    const std::u32string has = U"亜唖娃阿哀愛挨姶逢葵";
+    const auto level1 = japaneseCharacters(JapaneseSet::JisLevel1);
+    ASSERT_EQ(groups[1].characters, std::vector<char32_t>(level1.begin(), level1.end()));
+    for (std::size_t i = 0; i < level1.size(); ++i)
+        ASSERT_EQ(groups[1].present[i], has.find(level1[i]) != std::u32string::npos) << std::hex << unsigned(level1[i]);
+    const std::size_t first = grid->cellOf(U'亜').value();
+    const std::size_t at = static_cast<std::size_t>(std::find(level1.begin(), level1.end(), U'亜') - level1.begin());
+    EXPECT_EQ(first, groups[0].characters.size() + at);
+    EXPECT_TRUE(grid->presentAt(first));
+    EXPECT_EQ(grid->characterOf(first + 1), level1[at + 1]);
+    EXPECT_FALSE(grid->presentAt(first + 1));
+    EXPECT_EQ(glyphGroupHeading(groups[1]), "第1水準漢字: 10 / 2965（2955文字なし）");
+    // After the Japanese sets, the blocks of the rest, in code point order: the
+    // kana beyond JIS X 0208 fall in their blocks.
+    std::vector<std::string> blocks;
+    for (std::size_t k = std::size(AllJapaneseSets); k < groups.size(); ++k)
+        blocks.push_back(groups[k].label);
+    EXPECT_EQ(blocks, (std::vector<std::string>{"基本ラテン文字", "平仮名", "片仮名"}));
+    EXPECT_EQ(glyphGroupHeading(groups[std::size(AllJapaneseSets)]), "基本ラテン文字: 94");
+}
+
+TEST(FontSheet, HoverTellsTheCharacterAndShiftClickSelectsWhatCtrlCCopies)
+{
+    auto sheet = openSheet("Fixture Mincho");
+    ASSERT_TRUE(sheet);
+    auto* tabs = sheet->findChild<QTabWidget*>("SheetTabs");
+    view::GlyphGrid* grid = sheet->glyphGrid();
+    auto* label = sheet->findChild<QLabel*>("CharacterLbl");
+    ASSERT_TRUE(tabs && grid && label);
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    tabs->setCurrentWidget(grid->parentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isVisible() && grid->viewport()->width() > 100; }));
+
+    const std::size_t a = grid->cellOf(U'A').value();
+    grid->scrollToCell(a);
+    QTest::mouseMove(grid->viewport(), grid->cellRect(a).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == QStringLiteral("U+0041 A LATIN CAPITAL LETTER A"); }))
+        << label->text().toStdString();
+    const std::size_t missing = grid->cellOf(U'茜').value();
+    grid->scrollToCell(missing);
+    QTest::mouseMove(grid->viewport(), grid->cellRect(missing).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->text().startsWith(QStringLiteral("U+831C 茜")); }));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("（なし）")));
+
+    grid->scrollToCell(a);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(a).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->cellRect(a + 2).center());
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ABCD"));
+    EXPECT_EQ(label->text(), QStringLiteral("U+0044 D LATIN CAPITAL LETTER D"));
+}
+
+TEST(FontSheet, EscapeClosesOneSheetOfSeveral)
+{
+    QPointer<TfontSheetFrm> first = openFontSheet(nullptr, finder(), "Fixture Serif", "Ab", {});
+    QPointer<TfontSheetFrm> second = openFontSheet(nullptr, finder(), "Fixture Mincho", "Ab", {});
+    ASSERT_TRUE(first && second);
+    second->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second.data()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : second.data(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); })) << "closed, and gone with it";
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    // The close box: the window system asks the window to close.
+    first->windowHandle()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+}
+
+TEST(FontSheet, NoSheetForANameThatIsNoFamily)
+{
+    EXPECT_EQ(openFontSheet(nullptr, finder(), "Default", "Ab", {}), nullptr);
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples)
+{
+    // The fixture's pan-CJK faces, which the interface would take, draw every
+    // kanji with one glyph: the texts are drawn in IPA P Gothic.
+    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    auto sheet = openSheet("Fixture Mincho", "ABC亜", {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}});
+    ASSERT_TRUE(sheet);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.pdf");
+    ASSERT_TRUE(sheet->writePdf(path));
+    const QString text = pdfText(path);
+    ASSERT_FALSE(text.isEmpty());
+    QStringList lines;
+    for (const QString& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    for (const char* expected : {"Fixture Mincho", "サイズ", "9 pt", "96 pt", "フェイス", "標準", "文字",
+                                 "かな: 169 / 169", "第1水準漢字: 10 / 2965（2955文字なし）", "基本ラテン文字: 94",
+                                 "詳細", "バージョン: Version 1.000", "製作者: Fixture Type"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& l) { return l.startsWith(QString::fromUtf8(expected)); }))
+            << "no line \"" << expected << "\" in:\n" << text.toStdString();
+    // The samples are outlines: the sample's text is nowhere.
+    EXPECT_FALSE(text.contains(QStringLiteral("ABC亜")));
+    EXPECT_FALSE(text.contains(QStringLiteral("ABC")));
+}
+
+// On the typesetting fixture: "Tate Mincho" has 'palt', which narrows あ from
+// 1000 units to 800 and い to 900.
+TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
+{
+    auto sheet = openSheet("Tate Mincho", "ああい");
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    auto* palt = sheet->findChild<QCheckBox*>("FeatureChk_palt");
+    ASSERT_TRUE(palt) << "the font's features offered";
+    EXPECT_EQ(palt->text(), QStringLiteral("palt プロポーショナル字幅"));
+    EXPECT_FALSE(palt->isChecked());
+    const auto widths = [&] {
+        std::vector<double> w;
+        for (std::size_t i = 0; i < sheet->ladder()->rows().size(); ++i)
+            w.push_back(drawnWidth(*sheet->ladder()->sampleLayout(i)));
+        return w;
+    };
+    const std::vector<double> plain = widths();
+    QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
+    ASSERT_TRUE(palt->isChecked());
+    const std::vector<double> proportional = widths();
+    ASSERT_EQ(plain.size(), proportional.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const double pixels = sheet->ladder()->pixelsFor(sheet->ladder()->rows()[i].points);
+        EXPECT_NEAR(plain[i] - proportional[i], 0.5 * pixels, 1.5) << sheet->ladder()->rows()[i].label.toStdString();
+    }
+    // Off again: the font's default widths.
+    QTest::mouseClick(palt, Qt::LeftButton, {}, QPoint(6, palt->height() / 2));
+    EXPECT_EQ(widths(), plain);
+}
+
+// Opening a sheet from the main window's list, through real events.
+class SheetOpening : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        box->setText(QStringLiteral("Ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        view->viewport()->repaint();
+    }
+
+    std::size_t entryIndex(const std::string& name) const
+    {
+        const auto listed = window->listedEntries();
+        return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
+    }
+
+    // The window's sheets open now, by their titles.
+    QStringList sheetTitles() const
+    {
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfontSheetFrm*>(w) && w->isVisible() && w->parentWidget() == window.get())
+                titles << w->windowTitle();
+        titles.sort();
+        return titles;
+    }
+
+    // A point on the line, in the viewport, after scrolling it into view.
+    QPoint pointOnLine(std::size_t line)
+    {
+        view->scrollToLine(line);
+        view->viewport()->repaint();
+        return view->positionRect({line, 0}).center() + QPoint(2, 0);
+    }
+
+    void goTo(const std::string& name)
+    {
+        view->setFocus();
+        const std::size_t entry = entryIndex(name);
+        ASSERT_LT(entry, window->listedEntries().size());
+        while (view->currentEntryLine() > nameLineOf(entry))
+            QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+        while (view->currentEntryLine() < nameLineOf(entry))
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    }
+
+    // Opens the entry menu of the current entry with Shift+F10 and presses
+    // `key` in it; whether the item of `itemName` was enabled.
+    bool chooseByKey(const char* itemName, Qt::Key key)
+    {
+        bool enabled = false;
+        PopupWatcher watcher("EntryMenu", [&](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            QAction* item = menu->findChild<QAction*>(itemName);
+            enabled = item && item->isEnabled();
+            QTest::keyClick(menu, key);
+            if (menu->isVisible())
+                menu->close();
+        });
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        return enabled;
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfontSheetFrm*>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(SheetOpening, EnterOnTheCurrentEntryOpensItsSheetAndEachEntryItsOwn)
+{
+    goTo("Fixture Serif");
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Serif - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    // Several at once: the list keeps the keyboard's way to another.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    goTo("Fixture Mincho");
+    QTest::keyClick(view, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles().size() == 2; }));
+    EXPECT_EQ(sheetTitles(), (QStringList{"Fixture Mincho - Glyphane", "Fixture Serif - Glyphane"}));
+}
+
+TEST_F(SheetOpening, DoubleClickOnAnEntryOpensTheSheetOfThatEntry)
+{
+    const std::size_t entry = entryIndex("Fixture Variable");
+    ASSERT_LT(entry, window->listedEntries().size());
+    // On its sample line: the whole entry is the entry.
+    const QPoint at = pointOnLine(nameLineOf(entry) + 1);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Variable - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    EXPECT_EQ(view->currentEntryLine(), nameLineOf(entry));
+}
+
+TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
+{
+    goTo("Fixture Mincho");
+    EXPECT_TRUE(chooseByKey("FontSheetMnu", Qt::Key_V));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles() == QStringList{"Fixture Mincho - Glyphane"}; }))
+        << sheetTitles().join(", ").toStdString();
+    auto* sheet = qobject_cast<TfontSheetFrm*>(QApplication::activeWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = qobject_cast<TfontSheetFrm*>(QApplication::activeWindow());
+        return sheet != nullptr;
+    }));
+    EXPECT_EQ(sheet->subject().sample, "Ab") << "drawn with the list's sample";
+
+    // "Default" has no font of its own: the item is there, disabled, and
+    // neither it nor Enter opens a sheet.
+    sheet->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetTitles().isEmpty(); }));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    goTo("Default");
+    EXPECT_FALSE(chooseByKey("FontSheetMnu", Qt::Key_V));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(sheetTitles().isEmpty());
+}
+
+} // namespace
