@@ -1,5 +1,7 @@
 #include "family_faces.h"
 
+#include "font_characters.h"
+
 #include "font_config.h"
 #include "font_file_reader.h"
 
@@ -90,6 +92,18 @@ std::vector<FamilyFace> familyFaces(const FontFamily& family)
         return std::tie(a.width, a.weight, a.slant) < std::tie(b.width, b.weight, b.slant);
     });
     return faces;
+}
+
+std::vector<char32_t> familyCharacters(const FontFamily& family)
+{
+    if (family.face || family.file.empty())
+        return faceCharacters(family.face);
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0)
+        return {};
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
+    const auto face = FaceCharacters::open(library.get(), {family.file, family.faceIndex});
+    return face ? face->all() : std::vector<char32_t>{};
 }
 
 std::vector<char32_t> faceCharacters(const FcPattern* face)

@@ -32,6 +32,10 @@ inline constexpr std::size_t MostFaces = 256;
 
 // Every character of the face's character set, ascending.
 std::vector<char32_t> faceCharacters(const FcPattern* face);
+// The family's: its drawn face's set where fontconfig read one, else (an
+// installed family on Windows) read from the drawn face's character maps by
+// fontconfig's rules.
+std::vector<char32_t> familyCharacters(const FontFamily& family);
 
 struct FontAxis {
     std::string tag;  // "wght"

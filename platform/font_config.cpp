@@ -26,6 +26,11 @@ FcConfig* installedFontsConfig()
     return config;
 }
 
+void prepareInstalledFonts()
+{
+    installedFontsConfig();
+}
+
 namespace {
 
 const FcChar8* fcString(const std::string& s)

@@ -53,6 +53,8 @@ FontCoverage::FontCoverage(const std::vector<FontFamily>& families)
     }
 }
 
+FontCoverage::~FontCoverage() = default;
+
 const FcCharSet* FontCoverage::charset(const std::string& family) const
 {
     const auto it = indexOf_.find(family);

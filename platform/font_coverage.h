@@ -1,10 +1,16 @@
 #pragma once
-// Which characters each installed family has, from the character sets that
-// fontconfig keeps in its cache: no font file is opened. Asks about the face a
-// family is drawn with.
+// Which characters each installed family has, asked about the face a family is
+// drawn with: on Linux from the character sets that fontconfig keeps in its
+// cache, so no font file is opened; on Windows from the face's character map,
+// read as fontconfig reads it when the family is first asked about (a start
+// reads no font file for it).
 #include "font_families.h"
 
+#ifdef _WIN32
+#include <memory>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +23,18 @@
 namespace glyphane::platform {
 
 // Sets each family's characterGroup: families whose drawn faces have equal
-// character sets share one. Reads every family's character set, which the
-// coverage then need not read again.
+// character sets share one. Reads every family's character set (fontconfig's),
+// which the coverage then need not read again.
 void groupCharacterSets(std::vector<FontFamily>& families);
 
 class FontCoverage {
 public:
-    // Keeps only pointers into fontconfig's cache, one per family.
+    // Keeps only pointers into fontconfig's cache, one per family (on Windows,
+    // each family's file).
     explicit FontCoverage(const std::vector<FontFamily>& families);
+    ~FontCoverage();
+    FontCoverage(const FontCoverage&) = delete;
+    FontCoverage& operator=(const FontCoverage&) = delete;
 
     // Whether the family has the character; false for a name that is no
     // installed family.
@@ -43,6 +53,10 @@ public:
     std::size_t missingAt(std::size_t index, const std::vector<char32_t>& counted) const;
 
 private:
+#ifdef _WIN32
+    struct Faces;
+    std::unique_ptr<Faces> faces_;
+#else
     const FcCharSet* charset(const std::string& family) const;
     void groupEqualSets() const;
 
@@ -58,6 +72,7 @@ private:
     mutable std::vector<const FcCharSet*> groupSets_;  // each group's set
     mutable std::vector<char32_t> countedFor_;
     mutable std::vector<std::int64_t> missingOfGroup_; // -1 where not counted yet
+#endif
 };
 
 } // namespace glyphane::platform

@@ -1,7 +1,9 @@
 #pragma once
 // The details a name line's tooltip shows: the name table's version, vendor,
 // designer and license, read from the family's drawn face when first asked and
-// kept; the family's names and its Japanese coverage from fontconfig's cache.
+// kept; the family's names and its Japanese coverage as the font list gives
+// them (fontconfig's cache on Linux; DirectWrite and the face's character map
+// on Windows).
 #include "font_coverage.h"
 #include "font_families.h"
 #include "listing/font_details_text.h"

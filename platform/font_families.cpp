@@ -5,11 +5,10 @@
 #include "listing/error.h"
 #include "listing/family_names.h"
 
+#include "font_characters.h"
 #include "font_file_reader.h"
 
 #include <fontconfig/fontconfig.h>
-
-#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,8 +133,7 @@ namespace {
 // fontconfig gives a Windows raster font (FNT, in .fon files) no characters:
 // its character map is by byte, not Unicode. The view looks characters up in
 // that map by code point, so a raster face has the characters whose code point
-// is their byte: ASCII in any character set, and Latin-1's upper half in the
-// ANSI one (code page 1252 differs from Latin-1 only in 0x80 to 0x9F).
+// is their byte (rasterCharacters).
 bool isRasterFace(const FcPattern* font)
 {
     FcChar8* format = nullptr;
@@ -143,7 +141,7 @@ bool isRasterFace(const FcPattern* font)
            && fcString(format) == "Windows FNT";
 }
 
-std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> rasterCharacters(const FontFile& file)
+std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> rasterCharacterSet(const FontFile& file)
 {
     std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> characters(FcCharSetCreate(), FcCharSetDestroy);
     FT_Library raw = nullptr;
@@ -151,14 +149,10 @@ std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> rasterCharacters(const F
         return characters;
     const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     const auto reader = FontFileReader::open(library.get(), file);
-    FT_WinFNT_HeaderRec header{};
-    if (!reader || FT_Get_WinFNT_Header(reader->face(), &header) != 0 || reader->face()->num_charmaps < 1
-        || FT_Set_Charmap(reader->face(), reader->face()->charmaps[0]) != 0)
+    if (!reader)
         return characters;
-    for (unsigned c = header.first_char; c <= header.last_char; ++c)
-        if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && header.charset == FT_WinFNT_ID_CP1252))
-            if (FT_Get_Char_Index(reader->face(), c) != 0)
-                FcCharSetAddChar(characters.get(), c);
+    for (const char32_t c : rasterCharacters(reader->face()).value_or(std::vector<char32_t>{}))
+        FcCharSetAddChar(characters.get(), c);
     return characters;
 }
 
@@ -184,7 +178,7 @@ FcPattern* withRasterCharacters(FcPattern* face, bool owned)
     int index = 0;
     FcPatternGetString(face, FC_FILE, 0, &file);
     FcPatternGetInteger(face, FC_INDEX, 0, &index);
-    const auto characters = rasterCharacters({fcString(file), index});
+    const auto characters = rasterCharacterSet({fcString(file), index});
     FcPattern* drawn = owned ? face : FcPatternDuplicate(face);
     if (!drawn)
         return face;
@@ -280,27 +274,6 @@ const FcPattern* unlistedFace(const FontFile& file, bool& coversCjkText)
         return nullptr;
     coversCjkText = coversCjk(face, cjkLanguages().get());
     return keep(withRasterCharacters(face, true));
-}
-
-std::unordered_map<std::string, FontFile> fontFilesByName(const std::vector<FontFamily>& families)
-{
-    std::unordered_map<std::string, FontFile> files;
-    files.reserve(families.size());
-    for (const auto& family : families)
-        files.emplace(family.name, FontFile{family.file, family.faceIndex});
-    return files;
-}
-
-std::unordered_map<std::string, std::vector<std::string>> familyNamesByName(const std::vector<FontFamily>& families)
-{
-    std::unordered_map<std::string, std::vector<std::string>> names;
-    names.reserve(families.size());
-    for (const auto& family : families) {
-        auto& list = names[family.name];
-        for (const auto& n : family.names)
-            list.push_back(n.name);
-    }
-    return names;
 }
 
 } // namespace glyphane::platform

@@ -1,5 +1,6 @@
 #pragma once
-// The installed font families, read from fontconfig's cache.
+// The installed font families: read from fontconfig's cache on Linux, from
+// Windows' own font lists (GDI's names, DirectWrite's files and names) there.
 //
 // A family is what applications' font menus list: the faces that share a legacy
 // family name (the name table's name ID 1), which groups at most regular, bold,
@@ -22,13 +23,14 @@ struct FontFamily {
     std::string name;      // the legacy family name, in the user's language where the font has one
     std::string file;      // the family's most regular face, for drawing it directly
     int faceIndex = 0;
-    bool coversCjk = false; // some face covers Japanese, Chinese or Korean
+    bool coversCjk = false; // some face covers Japanese, Chinese or Korean (Linux, for its "@" twins)
     // Every family name of every face grouped here, legacy and typographic, in
     // every language the fonts carry, each once: for finding a font by name.
     std::vector<LocalizedName> names;
     // The drawn face's pattern in fontconfig's cache, with its character set.
     // Owned by the installed-fonts configuration, which lives as long as the
-    // program.
+    // program. Null on Windows for an installed family: its coverage is read
+    // from the drawn face's character map.
     const FcPattern* face = nullptr;
     FontSource source = FontSource::Installed;
     // Families of one group have drawn faces with equal character sets, and
@@ -40,8 +42,8 @@ struct FontFamily {
 
 // The families of the platform's screen font list, each once, in its order:
 // fontconfig's families on Linux; on Windows each face name that GDI enumerates,
-// "@" twins included, with the file of the fontconfig family of that name.
-// Throws Error when the fonts cannot be read.
+// "@" twins included, with the file and names DirectWrite gives the family of
+// that name. Throws Error when the fonts cannot be read.
 std::vector<FontFamily> installedFontFamilies();
 
 // Every family once, in fontconfig's order. Throws Error when fontconfig cannot

@@ -4,10 +4,12 @@
 #include "listing/error.h"
 #include "listing/family_names.h"
 #include "system_font_files_win.h"
+#include "system_fonts_win.h"
 #include "wide_text_win.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,107 +19,85 @@ namespace glyphane::platform {
 
 namespace {
 
-struct ScreenContext {
-    HDC dc = GetDC(nullptr);
-    ~ScreenContext()
-    {
-        if (dc)
-            ReleaseDC(nullptr, dc);
-    }
-    ScreenContext() = default;
-    ScreenContext(const ScreenContext&) = delete;
-    ScreenContext& operator=(const ScreenContext&) = delete;
+// A legacy family as DirectWrite lists its faces: the faces that share a
+// legacy name, drawn with the most regular of them, found by every name of
+// every one of them.
+struct SystemFamily {
+    const SystemFace* drawn = nullptr;
+    std::vector<LocalizedName> names;
 };
 
-int CALLBACK addFaceName(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces)
+// DirectWrite's legacy families by every name GDI may list them under. A name
+// is first the legacy family of that name (in any language), and only then
+// another family's typographic name: GDI selects "Noto Sans CJK JP" from the
+// family of its Regular and Bold faces, not from "Noto Sans CJK JP Black",
+// whose typographic family it also is and whose file comes first.
+std::unordered_map<std::string, const SystemFamily*> familiesByName(const std::vector<SystemFace>& faces,
+                                                                    std::vector<SystemFamily>& families)
 {
-    reinterpret_cast<std::vector<std::wstring>*>(faces)->emplace_back(font->lfFaceName);
-    return 1; // go on
-}
-
-// Every face name as GDI enumerates it on the screen for all character sets: a
-// family once per character set it has, its legacy name in the user's language,
-// the "@" vertical-writing twins of the fonts that have them.
-std::vector<std::string> screenFaceNames()
-{
-    ScreenContext screen;
-    if (!screen.dc)
-        throw Error("フォントの一覧を取得できません");
-    LOGFONTW every{};
-    every.lfCharSet = DEFAULT_CHARSET; // and an empty face name: every family
-    std::vector<std::wstring> faces;
-    EnumFontFamiliesExW(screen.dc, &every, addFaceName, reinterpret_cast<LPARAM>(&faces), 0);
-    std::vector<std::string> names;
-    names.reserve(faces.size());
-    for (const auto& face : faces)
-        names.push_back(toUtf8(face));
-    return names;
+    std::unordered_map<std::string, std::size_t> byLegacyName;
+    families.reserve(faces.size());
+    for (const SystemFace& each : faces) {
+        const SystemFace* face = &each;
+        const auto [it, added] = byLegacyName.try_emplace(face->legacyNames.front().name, families.size());
+        if (added)
+            families.push_back({face, {}});
+        SystemFamily& family = families[it->second];
+        if (face->distanceFromRegular() < family.drawn->distanceFromRegular())
+            family.drawn = face;
+        for (const auto& name : face->names)
+            if (std::find(family.names.begin(), family.names.end(), name) == family.names.end())
+                family.names.push_back(name);
+    }
+    std::unordered_map<std::string, const SystemFamily*> byName;
+    for (const auto& family : families)
+        for (const auto& name : family.drawn->legacyNames)
+            byName.try_emplace(name.name, &family);
+    for (const auto& family : families)
+        for (const auto& name : family.names)
+            byName.try_emplace(name.name, &family);
+    return byName;
 }
 
 } // namespace
 
-// GDI's face names, each once in GDI's order, each with the fontconfig family
-// that has that name (in any language, legacy or typographic) for its file,
-// character set and names. A twin is drawn with its family's file. A name that
-// no fontconfig family has (a font of a folder the configuration does not
-// name, a user's own font) is drawn from the file Windows draws it from; a name
-// that neither knows (a raster font) has no file.
+// GDI's face names, each once in GDI's order, each with the file and names of
+// the DirectWrite family of that name (in any language, legacy or
+// typographic). A twin is drawn with its family's file. A name that
+// DirectWrite does not list (a raster font, a font added for this process
+// since its faces were read) is drawn from the file Windows draws it from; a
+// name that neither knows has no file.
 std::vector<FontFamily> installedFontFamilies()
 {
-    const std::vector<std::string> faces = screenFaceNames();
-    std::vector<FontFamily> fontconfigFamilies;
-    try {
-        fontconfigFamilies = fontconfigFontFamilies();
-    } catch (const Error&) {
-        // The names are still GDI's; only the files are unknown.
-    }
-    // A name is first the legacy family of that name, then a legacy name in
-    // another language, and only then another family's typographic name: GDI
-    // selects "Noto Sans CJK JP" from the family of its Regular and Bold faces,
-    // not from "Noto Sans CJK JP Black", whose typographic family it also is
-    // and whose file comes first in the folder.
-    std::unordered_map<std::string, const FontFamily*> byName;
-    for (const auto& family : fontconfigFamilies)
-        byName.try_emplace(family.name, &family);
-    for (const auto& family : fontconfigFamilies)
-        for (const auto& name : legacyFamilyNames(family.names))
-            byName.try_emplace(name.name, &family);
-    for (const auto& family : fontconfigFamilies)
-        for (const auto& name : family.names)
-            byName.try_emplace(name.name, &family);
+    // Read before GDI lists its names: the user's own fonts that Windows has
+    // not loaded are added to GDI's list for this process.
+    const std::vector<SystemFace>& system = systemFaces();
+    const std::vector<std::string> names = screenFaceNames();
+    std::vector<SystemFamily> systemFamilies;
+    const auto byName = familiesByName(system, systemFamilies);
 
     SystemFontFiles systemFiles;
     std::vector<FontFamily> families;
-    std::unordered_set<std::string> listed;
-    for (const auto& face : faces) {
-        if (face.empty() || !listed.insert(face).second)
-            continue;
-        const bool twin = isVerticalName(face);
+    families.reserve(names.size());
+    for (const auto& name : names) {
         FontFamily family;
-        family.name = face;
-        auto found = byName.find(face);
-        if (found == byName.end() && twin)
-            found = byName.find(face.substr(1));
+        family.name = name;
+        auto found = byName.find(name);
+        if (found == byName.end() && isVerticalName(name))
+            found = byName.find(name.substr(1));
         if (found != byName.end()) {
-            const FontFamily& drawn = *found->second;
-            family.file = drawn.file;
-            family.faceIndex = drawn.faceIndex;
-            family.coversCjk = drawn.coversCjk;
-            family.face = drawn.face;
-            if (!twin || drawn.name == face)
-                family.names = drawn.names;
-        }
-        if (family.file.empty()) {
-            if (auto file = systemFiles.fileOf(toWide(face))) {
-                // Its character set (for the marks and the coverage filter)
-                // from its own character map.
-                family.face = unlistedFace(*file, family.coversCjk);
-                family.file = std::move(file->path);
-                family.faceIndex = file->faceIndex;
-            }
+            family.file = found->second->drawn->file.path;
+            family.faceIndex = found->second->drawn->file.faceIndex;
+            // A twin has its family's names only where it is listed under a
+            // name of its own ("@Leading").
+            if (found->first == name)
+                family.names = found->second->names;
+        } else if (auto file = systemFiles.fileOf(toWide(name))) {
+            family.file = std::move(file->path);
+            family.faceIndex = file->faceIndex;
         }
         if (family.names.empty())
-            family.names.push_back({face, {}});
+            family.names.push_back({name, {}});
         families.push_back(std::move(family));
     }
     return families;

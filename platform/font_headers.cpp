@@ -41,7 +41,7 @@ struct FaceTables {
         std::uint64_t at = 0;
         std::uint32_t length = 0;
     };
-    Table head, hhea, os2, cmap, loca, glyf, maxp, gsub, gpos, kern, vhea, vmtx;
+    Table head, hhea, os2, cmap, loca, glyf, maxp, gsub, gpos, kern, vhea, vmtx, name;
     bool cff = false;
 
     bool readAt(std::uint64_t offset, unsigned char* buffer, std::size_t count) const
@@ -89,7 +89,8 @@ std::optional<FaceTables> faceTables(const FontFile& font)
                                              {tag("loca"), &FaceTables::loca}, {tag("glyf"), &FaceTables::glyf},
                                              {tag("maxp"), &FaceTables::maxp}, {tag("GSUB"), &FaceTables::gsub},
                                              {tag("GPOS"), &FaceTables::gpos}, {tag("kern"), &FaceTables::kern},
-                                             {tag("vhea"), &FaceTables::vhea}, {tag("vmtx"), &FaceTables::vmtx}})
+                                             {tag("vhea"), &FaceTables::vhea}, {tag("vmtx"), &FaceTables::vmtx},
+                                             {tag("name"), &FaceTables::name}})
             if (name == wanted)
                 t.*member = table;
         t.cff = t.cff || name == tag("CFF ") || name == tag("CFF2");
@@ -305,6 +306,42 @@ std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font)
     if (metrics.unitsPerEm < 16 || metrics.unitsPerEm > 16384)
         return std::nullopt;
     return metrics;
+}
+
+std::optional<DeclaredNames> declaredNames(const FontFile& font, const std::vector<std::uint16_t>& nameIds)
+{
+    const auto tables = faceTables(font);
+    constexpr std::uint32_t MaxNameTable = 1u << 20;
+    if (!tables || tables->name.length < 6 || tables->name.length > MaxNameTable)
+        return std::nullopt;
+    std::vector<unsigned char> table(tables->name.length);
+    if (!tables->readAt(tables->name.at, table.data(), table.size()))
+        return std::nullopt;
+    const std::size_t count = be16(table.data() + 2);
+    const std::size_t strings = be16(table.data() + 4);
+    if (6 + 12 * count > table.size())
+        return std::nullopt;
+    DeclaredNames names;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* record = table.data() + 6 + 12 * i;
+        const std::uint16_t platform = be16(record), encoding = be16(record + 2), nameId = be16(record + 6);
+        const std::size_t length = be16(record + 8), offset = strings + be16(record + 10);
+        // Windows' platform, in its Unicode encodings and the symbol one.
+        if (platform != 3 || (encoding != 0 && encoding != 1 && encoding != 10)
+            || std::find(nameIds.begin(), nameIds.end(), nameId) == nameIds.end() || offset + length > table.size())
+            continue;
+        DeclaredNames::Record entry{nameId, be16(record + 4), {}};
+        for (std::size_t k = 0; k + 1 < length; k += 2)
+            entry.text += static_cast<char16_t>(be16(table.data() + offset + k));
+        names.records.push_back(std::move(entry));
+    }
+    unsigned char os2[64];
+    if (tables->os2.length >= sizeof os2 && tables->readAt(tables->os2.at, os2, sizeof os2)) {
+        names.weight = be16(os2 + 4);
+        names.width = be16(os2 + 6);
+        names.upright = (be16(os2 + 62) & 0x201) == 0; // neither italic nor oblique
+    }
+    return names;
 }
 
 } // namespace glyphane::platform

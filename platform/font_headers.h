@@ -42,6 +42,26 @@ std::optional<DeclaredLineMetrics> declaredLineMetrics(const FontFile& font);
 // not hold together.
 std::optional<DeclaredInk> declaredInk(const FontFile& font, const std::u32string& chars);
 
+// A face's names and style as its name and OS/2 tables declare them, for
+// listing it without opening it: the records of the given name IDs on
+// Windows' platform (UTF-16, in the table's order), the weight and width
+// classes, and whether it slants.
+struct DeclaredNames {
+    struct Record {
+        std::uint16_t nameId = 0;
+        std::uint16_t languageId = 0; // Windows' language ID
+        std::u16string text;
+    };
+    std::vector<Record> records;
+    int weight = 400;
+    int width = 5;
+    bool upright = true;
+};
+
+// Nothing for a file that is no OpenType or TrueType face, or whose name
+// table does not hold together.
+std::optional<DeclaredNames> declaredNames(const FontFile& font, const std::vector<std::uint16_t>& nameIds);
+
 // What a face's tables declare for laying out its text beyond its glyphs.
 struct DeclaredLayout {
     // The tags of the features its GSUB and GPOS tables list (for any script),

@@ -6,7 +6,9 @@
 #include "font_families.h"
 #include "font_file.h"
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <QFont>
 #include <QWidget>
@@ -27,15 +29,18 @@ struct InterfaceFont {
 };
 
 // The installed family that fontconfig's configuration prefers for Japanese
-// sans-serif text, that covers Japanese and whose Latin letters are
-// proportional; else, of the families that cover Japanese, one made for
+// sans-serif text (on Windows, the first installed of the forms' own ＭＳ Ｐゴシック
+// and Windows' other Japanese interface fonts), that covers Japanese and whose
+// Latin letters are proportional; else, of the families that cover Japanese, one made for
 // Japanese (the JP face of a pan-CJK collection, not its Chinese or Korean
 // faces, whose kanji take other forms) before any other, and a gothic before a
 // Mincho; a family with fixed-pitch Latin (VL Gothic, IPAGothic) only when no
 // other is installed. Empty when there is none. Chosen once per process.
 InterfaceFont japaneseInterfaceFont();
+#ifndef _WIN32
 // The same choice from a given configuration.
 InterfaceFont chooseJapaneseInterfaceFont(FcConfig* config);
+#endif
 
 // Whether the face's Latin letters differ in width ("i" narrower than "M"), as
 // in a proportional gothic, rather than all being one width, as in a terminal
@@ -45,7 +50,8 @@ bool latinIsProportional(const FontFile& font);
 
 // A font file that has the code point, for text that the interface font lacks:
 // the first that has it in fontconfig's order of preference for Japanese
-// sans-serif text. That order is taken once per process, with one sort trimmed to
+// sans-serif text (on Windows, the families made for Japanese, then the rest,
+// in DirectWrite's order, each asked of DirectWrite). That order is taken once per process, with one sort trimmed to
 // the fonts that add characters, so each look-up only reads character sets in
 // memory, however many characters and fonts there are.
 std::optional<FontFile> fontFileCovering(char32_t codePoint);

@@ -1,6 +1,7 @@
 #include "system_font_files_win.h"
 
 #include "font_file_reader.h"
+#include "system_fonts_win.h"
 #include "wide_text_win.h"
 
 #include <dwrite.h>
@@ -129,6 +130,50 @@ std::unordered_map<std::wstring, FontFile> rasterFacesOfFontsFolder()
     return faces;
 }
 
+// GDI's own record of the file a selected font is drawn from (gdi32's calls
+// that DirectWrite's GDI interop stands on, there since Windows 8): the file
+// without making a DirectWrite face of it, which reads the file's tables.
+struct FontRealizationInfo {
+    DWORD size;
+    DWORD flags;
+    DWORD cacheNumber;
+    DWORD instanceId;
+    DWORD fileCount;
+    WORD faceIndex;
+    WORD simulations;
+};
+struct FontFileInfo {
+    FILETIME writeTime;
+    LARGE_INTEGER size;
+    WCHAR path[MAX_PATH];
+};
+using GetFontRealizationInfoCall = BOOL(WINAPI*)(HDC, FontRealizationInfo*);
+using GetFontFileInfoCall = BOOL(WINAPI*)(DWORD, DWORD, FontFileInfo*, SIZE_T, SIZE_T*);
+
+std::optional<FontFile> recordedFileOf(HDC dc)
+{
+    static const HMODULE gdi = GetModuleHandleW(L"gdi32.dll");
+    static const auto realization =
+        gdi ? reinterpret_cast<GetFontRealizationInfoCall>(
+                  reinterpret_cast<void*>(GetProcAddress(gdi, "GetFontRealizationInfo")))
+            : nullptr;
+    static const auto fileInfo =
+        gdi ? reinterpret_cast<GetFontFileInfoCall>(reinterpret_cast<void*>(GetProcAddress(gdi, "GetFontFileInfo")))
+            : nullptr;
+    if (!realization || !fileInfo)
+        return std::nullopt;
+    FontRealizationInfo info{};
+    info.size = sizeof info;
+    FontFileInfo file{};
+    SIZE_T needed = 0;
+    if (!realization(dc, &info) || info.fileCount != 1 || !fileInfo(info.instanceId, 0, &file, sizeof file, &needed))
+        return std::nullopt;
+    const std::wstring path = withoutObjectPrefix(std::wstring(file.path, wcsnlen(file.path, MAX_PATH)));
+    if (path.empty())
+        return std::nullopt;
+    return FontFile{toUtf8(path), info.faceIndex};
+}
+
 } // namespace
 
 std::optional<FontFile> SystemFontFiles::fileOf(const std::wstring& faceName)
@@ -147,6 +192,8 @@ std::optional<FontFile> SystemFontFiles::fileOf(const std::wstring& faceName)
         return raster->second;
     }
 
+    if (auto recorded = recordedFileOf(calls_->dc))
+        return recorded;
     ComPtr<IDWriteFontFace> face;
     if (FAILED(calls_->interop->CreateFontFaceFromHdc(calls_->dc, face.GetAddressOf())))
         return std::nullopt;
@@ -156,24 +203,9 @@ std::optional<FontFile> SystemFontFiles::fileOf(const std::wstring& faceName)
     ComPtr<IDWriteFontFile> file;
     if (FAILED(face->GetFiles(&count, file.GetAddressOf())))
         return std::nullopt;
-    const void* key = nullptr;
-    UINT32 keySize = 0;
-    ComPtr<IDWriteFontFileLoader> loader;
-    ComPtr<IDWriteLocalFontFileLoader> local;
-    if (FAILED(file->GetReferenceKey(&key, &keySize)) || FAILED(file->GetLoader(loader.GetAddressOf()))
-        || FAILED(loader.As(&local)))
+    const std::wstring path = localPathOf(file.Get());
+    if (path.empty())
         return std::nullopt;
-    UINT32 length = 0;
-    if (FAILED(local->GetFilePathLengthFromKey(key, keySize, &length)) || length == 0)
-        return std::nullopt;
-    std::wstring path(length + 1, L'\0');
-    if (FAILED(local->GetFilePathFromKey(key, keySize, path.data(), length + 1)))
-        return std::nullopt;
-    path.resize(std::wcslen(path.c_str()));
-    // Some loaders give the path in the object manager's spelling
-    // ("\??\C:\..."); the C runtime's calls take it without the prefix.
-    if (path.starts_with(L"\\??\\") || path.starts_with(L"\\\\?\\"))
-        path.erase(0, 4);
     return FontFile{toUtf8(path), static_cast<int>(face->GetIndex())};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The file Windows itself draws a face name from, asked of DirectWrite for the
-// font GDI selects by that name: so that fonts fontconfig does not know of (a
-// user's own fonts, another folder's) are drawn from the file Windows uses.
+// font GDI selects by that name: so that fonts DirectWrite's collections do not
+// list (raster fonts, fonts added for one process) are drawn from the file
+// Windows uses.
 #include "font_file.h"
 
 #include <windows.h>

@@ -327,7 +327,7 @@ QWidget* TfontSheetFrm::buildGlyphsTab()
     // Counted from the same character set as the details, by the same sets.
     const glyphane::platform::FontCoverage coverage({subject_.family});
     const std::string& name = subject_.family.name;
-    grid_->setGroups(glyphane::glyphGroups(glyphane::platform::faceCharacters(subject_.family.face),
+    grid_->setGroups(glyphane::glyphGroups(glyphane::platform::familyCharacters(subject_.family),
                                            [&](char32_t c) { return coverage.has(name, c); }));
     CharacterLbl = new QLabel;
     CharacterLbl->setObjectName("CharacterLbl");

@@ -46,7 +46,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<U
     namespace platform = glyphane::platform;
     // The installed families are read on a second thread while the window is
     // built; the catalogue and the view's font files come from them.
-    platform::installedFontsConfig();
+    platform::prepareInstalledFonts();
     auto reading = std::async(std::launch::async, &platform::installedFontFamilies);
     // The interface font is chosen before any widget exists, and Qt is given
     // that font alone: the samples are drawn by the view from their own files.

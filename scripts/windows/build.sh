@@ -5,8 +5,8 @@
 #   2. builds Qt, FreeType, HarfBuzz, ICU and fontconfig for Windows once per
 #      machine, into a cache outside the work tree (build-deps.sh);
 #   3. builds the program with the mingw-w64 toolchain file into build/windows;
-#   4. gathers the executable, its templates, DLLs, Qt plugins and texts and
-#      fontconfig's configuration into the folder, and zips it (package.sh).
+#   4. gathers the executable, its templates, DLLs, Qt plugins and texts into
+#      the folder, and zips it (package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${GLYPHANE_WINDOWS_BUILD:-$root/build/windows}

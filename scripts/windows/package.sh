@@ -5,8 +5,7 @@
 # libraries (build-deps.sh), OUT the folder to make; OUT.zip is written beside it.
 # The folder holds glyphane.exe with defhead and deffoot beside it, every DLL it
 # loads that is not part of Windows, Qt's windows platform and style plugins,
-# Qt's Japanese texts, qt.conf naming those folders, and fontconfig's
-# configuration (etc/fonts), which fontconfig finds beside its DLL.
+# Qt's Japanese texts and qt.conf naming those folders.
 set -euo pipefail
 build=$1
 IFS=';' read -r -a prefixes <<<"$2"
@@ -29,15 +28,6 @@ if [ -f "$qt/plugins/styles/qwindowsvistastyle.dll" ]; then
 fi
 cp /usr/share/qt6/translations/qtbase_ja.qm "$out/translations/"
 printf '[Paths]\r\nPrefix=.\r\nPlugins=plugins\r\nTranslations=translations\r\n' >"$out/qt.conf"
-
-for p in "${prefixes[@]}"; do
-  if [ -f "$p/etc/fonts/fonts.conf" ]; then
-    mkdir -p "$out/etc/fonts"
-    cp -L -r "$p/etc/fonts/." "$out/etc/fonts/" # conf.d's links become files
-  fi
-done
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cp "$root/resources/windows/interface-font.conf" "$out/etc/fonts/conf.d/05-glyphane-interface.conf"
 
 # Every DLL that the executable and the plugins load, and those they load in
 # turn, found among the libraries and the cross compiler's runtime; names found

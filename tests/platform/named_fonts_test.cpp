@@ -6,6 +6,7 @@
 #include "platform/collation.h"
 #include "listing/coverage.h"
 #include "listing/name_match.h"
+#include "platform/font_characters.h"
 #include "platform/font_coverage.h"
 #include "platform/font_details.h"
 #include "platform/font_families.h"
@@ -129,13 +130,45 @@ TEST(LegacyFamilies, EveryNameOfTheGroupedFacesIsKeptForFinding)
 TEST(LegacyFamilies, DrawnFaceCarriesItsCharacterSet)
 {
     const auto families = platform::installedFontFamilies();
-    const auto& probe = family(families, "Coverage Probe");
-    ASSERT_NE(probe.face, nullptr);
-    FcCharSet* charset = nullptr;
-    ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(probe.face), FC_CHARSET, 0, &charset), FcResultMatch);
-    EXPECT_TRUE(FcCharSetHasChar(charset, U'あ'));
-    EXPECT_FALSE(FcCharSetHasChar(charset, U'い'));
+    const platform::FontCoverage coverage(families);
+    EXPECT_TRUE(coverage.has("Coverage Probe", U'あ'));
+    EXPECT_FALSE(coverage.has("Coverage Probe", U'い'));
+#ifndef _WIN32
+    ASSERT_NE(family(families, "Coverage Probe").face, nullptr); // fontconfig's cached pattern
+#endif
 }
+
+#ifndef _WIN32
+// The characters the program looks up in a face's character maps (as on
+// Windows, where no fontconfig has read them) are fontconfig's, for every face
+// drawn: the collections' faces, a variable font's instances, the fixtures'
+// kana and kanji; every character of the first plane, and every one
+// fontconfig lists.
+TEST(LegacyFamilies, CharacterMapsReadAsFontconfigReadsThem)
+{
+    const auto families = platform::installedFontFamilies();
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> owner(library, FT_Done_FreeType);
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.name);
+        FcCharSet* charset = nullptr;
+        ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(f.face), FC_CHARSET, 0, &charset), FcResultMatch);
+        const auto face = platform::FaceCharacters::open(library, {f.file, f.faceIndex});
+        ASSERT_TRUE(face);
+        std::size_t differing = 0;
+        for (char32_t c = 0; c < 0x10000; ++c)
+            differing += face->has(c) != static_cast<bool>(FcCharSetHasChar(charset, c)) ? 1 : 0;
+        FcChar32 map[FC_CHARSET_MAP_SIZE];
+        FcChar32 next = 0;
+        for (FcChar32 base = FcCharSetFirstPage(charset, map, &next); base != FC_CHARSET_DONE;
+             base = FcCharSetNextPage(charset, map, &next))
+            for (FcChar32 c = std::max<FcChar32>(base, 0x10000); c < base + 256; ++c)
+                differing += face->has(c) != static_cast<bool>(FcCharSetHasChar(charset, c)) ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+#endif
 
 TEST(LegacyFamilies, CatalogueListsEveryLegacyFamilyOnce)
 {
@@ -189,6 +222,7 @@ TEST(LegacyFamilies, ANameSharedWithAHeavierFamilyIsDrawnWithItsOwnRegularFace)
 // order fontconfig lists them in (it lists by a hash of each face's values).
 TEST(InterfaceFont, AJapaneseGothicFaceOfTheCollections)
 {
+#ifndef _WIN32
     const char* configFile = std::getenv("FONTCONFIG_FILE");
     ASSERT_NE(configFile, nullptr);
     const std::string folder = fs::path(configFile).parent_path().generic_string();
@@ -226,8 +260,14 @@ TEST(InterfaceFont, AJapaneseGothicFaceOfTheCollections)
         EXPECT_EQ(fileName(font.file.path), c.file);
         EXPECT_EQ(font.file.faceIndex, c.faceIndex);
     }
-    // The program's own choice, from the installed fonts.
-    EXPECT_EQ(platform::japaneseInterfaceFont().family.toStdString(), "Fixture Sans CJK JP");
+#endif
+    // The program's own choice, from the installed fonts: on Windows from
+    // DirectWrite's faces, where the collection's Black face is a legacy
+    // family of its own.
+    const platform::InterfaceFont chosen = platform::japaneseInterfaceFont();
+    EXPECT_EQ(chosen.family.toStdString(), "Fixture Sans CJK JP");
+    EXPECT_EQ(fileName(chosen.file.path), "cjk-sans.ttc");
+    EXPECT_EQ(chosen.file.faceIndex, 3);
 }
 
 // A variable font's named instances are families of their own, as Windows

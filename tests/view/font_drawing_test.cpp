@@ -553,7 +553,9 @@ TEST_F(DrawnList, ScaledScreenGrabIsNotAScaledCopy)
 }
 
 // --- Rendering settings from fontconfig ------------------------------------------
+// (Windows has no fontconfig: every face is drawn one way there.)
 
+#ifndef _WIN32
 struct ConfigDeleter {
     void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
@@ -694,6 +696,7 @@ INSTANTIATE_TEST_SUITE_P(Fontconfig, Subpixel,
                                          SubpixelCase{"rgb", false, QColor(230, 230, 230), QColor(30, 32, 40)},
                                          SubpixelCase{"rgb", false, Qt::white, QColor(48, 140, 198)}),
                          [](const auto& info) { return std::to_string(info.index) + "_" + info.param.rgba; });
+#endif
 
 // --- Scrolling by pixels ---------------------------------------------------------
 

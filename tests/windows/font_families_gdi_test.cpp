@@ -1,12 +1,16 @@
 // The screen font list as GDI enumerates it, under Wine with only the fixture
-// fonts and IPA Gothic (FONTCONFIG_FILE names them for Wine and for the
-// program's fontconfig alike). ctest runs it under a Latin and a Japanese locale.
+// fonts and IPA Gothic (FONTCONFIG_FILE names them for Wine), a font of the
+// system's fonts folder and one installed for the user alone; files, names and
+// characters as DirectWrite gives them. ctest runs it under a Latin and a
+// Japanese locale.
 #include "listing/catalogue.h"
 #include "listing/coverage.h"
+#include "platform/font_characters.h"
 #include "platform/font_coverage.h"
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
 #include "platform/font_finder.h"
+#include "platform/interface_font.h"
 #include "platform/wide_text_win.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 using namespace glyphane;
@@ -53,9 +59,7 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
 
     const auto* ipa = findFamily(families, gothic);
     ASSERT_NE(ipa, nullptr) << gothic << " is not among" << namesOf(families);
-    EXPECT_TRUE(ipa->coversCjk);
     EXPECT_EQ(fileName(ipa->file), "ipag.ttf") << ipa->file;
-    ASSERT_NE(ipa->face, nullptr);
 
     // The vertical twin is GDI's own entry, drawn from its family's file.
     const auto* twin = findFamily(families, "@" + gothic);
@@ -64,7 +68,6 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
 
     const auto* latin = findFamily(families, fixture);
     ASSERT_NE(latin, nullptr) << fixture;
-    EXPECT_FALSE(latin->coversCjk);
     EXPECT_TRUE(latin->file.ends_with(".ttf")) << latin->file;
     EXPECT_EQ(findFamily(families, "@" + fixture), nullptr);
     // Found by either of its names.
@@ -74,8 +77,8 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     EXPECT_TRUE(has("Fixture Sans"));
     EXPECT_TRUE(has("フィクスチャ"));
 
-    // A font only in the system's fonts folder, which fontconfig's
-    // configuration does not name, is drawn from the file Windows has.
+    // A font only in the system's fonts folder is drawn from the file Windows
+    // has.
     const auto* systemOnly = findFamily(families, "System Only");
     ASSERT_NE(systemOnly, nullptr) << namesOf(families);
     wchar_t windows[MAX_PATH] = {};
@@ -85,12 +88,10 @@ TEST(GdiFontFamilies, FaceNamesAsWindowsGivesThemWithTheirFiles)
     EXPECT_EQ(CompareStringOrdinal(got.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL) << systemOnly->file;
     EXPECT_EQ(systemOnly->faceIndex, 0);
     // Its characters from its own character map.
-    ASSERT_NE(systemOnly->face, nullptr);
-    FcCharSet* charset = nullptr;
-    ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(systemOnly->face), FC_CHARSET, 0, &charset), FcResultMatch);
-    EXPECT_TRUE(FcCharSetHasChar(charset, 'A'));
-    EXPECT_FALSE(FcCharSetHasChar(charset, U'あ'));
-    EXPECT_FALSE(systemOnly->coversCjk);
+    const platform::FontCoverage coverage(families);
+    EXPECT_TRUE(coverage.has("System Only", 'A'));
+    EXPECT_FALSE(coverage.has("System Only", U'あ'));
+    EXPECT_EQ(coverage.missing(gothic, countedCharacters("Aあ亜")), 0u);
     const int fd = ::open(systemOnly->file.c_str(), O_RDONLY);
     EXPECT_GE(fd, 0) << "the program's own file calls cannot open " << systemOnly->file;
     if (fd >= 0)
@@ -115,7 +116,6 @@ TEST(GdiFontFamilies, RasterFontsAreDrawnFromTheirFiles)
     const auto* raster = findFamily(families, "Fixture Raster");
     ASSERT_NE(raster, nullptr) << namesOf(families);
     EXPECT_EQ(fileName(raster->file), "fixture-raster.fon");
-    ASSERT_NE(raster->face, nullptr);
 
     const platform::FontCoverage coverage(families);
     struct Case {
@@ -140,6 +140,50 @@ TEST(GdiFontFamilies, RasterFontsAreDrawnFromTheirFiles)
         EXPECT_GT(face->glyph->bitmap.rows, 0u);
     }
     FT_Done_FreeType(library);
+}
+
+// A font installed for the user alone (its file in the user's fonts folder,
+// its entry in the user's font list), which Wine's GDI and DirectWrite do not
+// load themselves, as a Windows before 10 did not: listed under its names, in
+// the user's language, drawn from that file, with its characters.
+TEST(GdiFontFamilies, AFontInstalledForTheUserAloneIsListed)
+{
+    const auto families = platform::installedFontFamilies();
+    const std::string name = japanese() ? "ユーザー専用" : "User Only";
+    const auto* user = findFamily(families, name);
+    ASSERT_NE(user, nullptr) << namesOf(families);
+    wchar_t local[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+    const std::wstring expected = std::wstring(local) + L"\\Microsoft\\Windows\\Fonts\\user-only.ttf";
+    const std::wstring got = platform::toWide(user->file);
+    EXPECT_EQ(CompareStringOrdinal(got.c_str(), -1, expected.c_str(), -1, TRUE), CSTR_EQUAL) << user->file;
+    const std::vector<LocalizedName> names{{"User Only", "en"}, {"ユーザー専用", "ja"}};
+    EXPECT_EQ(user->names, names);
+
+    const platform::FontCoverage coverage(families);
+    EXPECT_EQ(coverage.missing(name, countedCharacters("User 123")), 0u);
+    EXPECT_EQ(coverage.missing(name, countedCharacters("Aあ亜")), 2u);
+    const auto screen = platform::screenFontNames(families);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), name), 1);
+}
+
+// The fonts the sample box falls back to for what the interface font lacks:
+// a family that has the character, whether DirectWrite's collections or GDI's
+// records named its file (the prefix may have this machine's fonts too, once
+// the unpacked program has run in it); none for a character no font has.
+TEST(GdiFontFamilies, AFallbackFontIsFoundForACharacter)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> owner(library, FT_Done_FreeType);
+    for (const char32_t c : {U'あ', U'亜', U'A'}) {
+        const auto file = platform::fontFileCovering(c);
+        ASSERT_TRUE(file) << static_cast<std::uint32_t>(c);
+        const auto characters = platform::FaceCharacters::open(library, *file);
+        ASSERT_TRUE(characters) << file->path;
+        EXPECT_TRUE(characters->has(c)) << file->path;
+    }
+    EXPECT_FALSE(platform::fontFileCovering(U'\U0010FFFD'));
 }
 
 // A face GDI lists but names no file for (here a raster font outside the fonts

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes the tests' Wine prefix anew: a fresh prefix sees only the fonts of the
-# configuration it starts with, and the fonts given, put in its own fonts folder.
-#   wine_prefix.sh PREFIX [FONT_FILE]...
+# configuration it starts with, and the fonts given, put in its own fonts folder;
+# a font given as --user FILE is installed for the user alone, as Windows
+# installs one without administrator rights: in the user's fonts folder and the
+# user's font list in the registry. The prefix's .made is touched last.
+#   wine_prefix.sh PREFIX [FONT_FILE | --user FONT_FILE]...
 set -euo pipefail
 prefix=$1
 shift
@@ -11,6 +14,22 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,wineme
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 test -f "$prefix/system.reg"
+system=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --user ]; then
+    local_appdata=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+    folder=$(winepath -u "$local_appdata\\Microsoft\\Windows\\Fonts" 2>/dev/null)
+    mkdir -p "$folder"
+    cp "$2" "$folder/"
+    wine reg add 'HKCU\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v "$(basename "$2" .ttf) (TrueType)" \
+      /d "$local_appdata\\Microsoft\\Windows\\Fonts\\$(basename "$2")" /f >/dev/null 2>&1
+    shift 2
+  else
+    system+=("$1")
+    shift
+  fi
+done
+set -- "${system[@]}"
 if [ $# -gt 0 ]; then
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp "$@" "$prefix/drive_c/windows/Fonts/"
@@ -25,6 +44,7 @@ if [ $# -gt 0 ]; then
         ;;
     esac
   done
-  wineserver --wait
 fi
+wineserver --wait
+touch "$prefix/.made"
 echo "wine prefix ready: $prefix"

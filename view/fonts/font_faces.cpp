@@ -1,7 +1,5 @@
 #include "view/fonts/font_faces.h"
 
-#include "platform/font_config.h"
-
 #include <freetype/ftfntfmt.h>
 #include <freetype/ftmodapi.h>
 #include <hb-ft.h>
@@ -108,7 +106,7 @@ FontFace::~FontFace()
         hb_font_destroy(hb); // before the face it reads
 }
 
-FontFaces::FontFaces(FcConfig* config, std::size_t openFaces)
+FontFaces::FontFaces(RenderConfig* config, std::size_t openFaces)
     : library_(std::make_unique<Library>()), config_(config), maxOpenFaces_(std::max<std::size_t>(1, openFaces))
     , maxFaceBytes_(std::min(MaxFaceBytes, maxOpenFaces_ * FaceBytesEach))
 {

@@ -13,7 +13,6 @@
 #include "view/fonts/font_features.h"
 #include "view/fonts/render_settings.h"
 
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <list>
@@ -61,7 +60,7 @@ class FontFaces {
 public:
     // `config` gives each face's rendering settings; null means the installed
     // fonts' configuration. Up to `openFaces` faces stay open.
-    explicit FontFaces(FcConfig* config = nullptr, std::size_t openFaces = MaxOpenFaces);
+    explicit FontFaces(RenderConfig* config = nullptr, std::size_t openFaces = MaxOpenFaces);
     ~FontFaces();
     FontFaces(const FontFaces&) = delete;
     FontFaces& operator=(const FontFaces&) = delete;
@@ -107,7 +106,7 @@ private:
 
     struct Library;
     std::unique_ptr<Library> library_;
-    FcConfig* config_;
+    RenderConfig* config_;
     using FaceList = std::list<std::pair<std::string, std::unique_ptr<FontFace>>>;
     FaceList faces_; // most recently used first
     std::unordered_map<std::string, FaceList::iterator> faceIndex_;

@@ -36,7 +36,7 @@ const FcChar8* fcString(const char* s)
 // pattern of the face itself. The face's pattern is built from the open face
 // rather than matched among the installed fonts, which with thousands of fonts
 // would cost a search per face.
-RenderSettings renderSettingsFor(FcConfig* config, FT_Face face, const FontFile& file, double pixelSize)
+RenderSettings renderSettingsFor(RenderConfig* config, FT_Face face, const FontFile& file, double pixelSize)
 {
     Pattern request(FcPatternCreate());
     if (face->family_name)

@@ -1,14 +1,18 @@
 #pragma once
-// How FreeType loads and renders one face, taken from fontconfig the way other
-// applications take it: the configuration's edits for a request of the face's
-// family, prepared against a pattern of the face itself.
+// How FreeType loads and renders one face: on Linux taken from fontconfig the
+// way other applications take it (the configuration's edits for a request of
+// the face's family, prepared against a pattern of the face itself); on
+// Windows, which has no such rules, one way for every face, as Qt draws there
+// with FreeType: grey antialiasing, the font's own hinting at full strength.
 #include "platform/font_file.h"
 #include "platform/font_file_reader.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -16,6 +20,14 @@
 namespace glyphane::view {
 
 using platform::FontFile;
+
+// The rules the settings are taken from: a fontconfig configuration; on
+// Windows there are none (always null).
+#ifdef _WIN32
+struct RenderConfig;
+#else
+using RenderConfig = FcConfig;
+#endif
 
 struct RenderSettings {
     std::int32_t loadFlags = 0;
@@ -27,7 +39,7 @@ struct RenderSettings {
 };
 
 // The settings of `face` (opened from `file`) at `pixelSize` under `config`.
-RenderSettings renderSettingsFor(FcConfig* config, FT_Face face, const FontFile& file, double pixelSize);
+RenderSettings renderSettingsFor(RenderConfig* config, FT_Face face, const FontFile& file, double pixelSize);
 
 // The same under the installed fonts' configuration (which lives as long as the
 // program), worked out once per face, file version and size and shared by the

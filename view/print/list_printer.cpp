@@ -26,7 +26,7 @@ const QColor SecondaryInk(0x59, 0x59, 0x59);
 
 } // namespace
 
-ListPrinter::ListPrinter(PrintedList list, FcConfig* config)
+ListPrinter::ListPrinter(PrintedList list, RenderConfig* config)
     : list_(std::move(list)), fonts_(config), renderer_(fonts_, GlyphOutput::Outlines)
 {
     fallback_.setInterfaceFont(list_.interfaceFont.file);

@@ -25,7 +25,7 @@
 #include <QFont>
 #include <QString>
 
-#include <fontconfig/fontconfig.h>
+#include "view/fonts/render_settings.h"
 
 #include <cstddef>
 #include <functional>
@@ -63,7 +63,7 @@ struct PrintedList {
 class ListPrinter {
 public:
     // `config` gives the faces' rendering settings; null means the installed fonts'.
-    explicit ListPrinter(PrintedList list, FcConfig* config = nullptr);
+    explicit ListPrinter(PrintedList list, RenderConfig* config = nullptr);
     ~ListPrinter();
     ListPrinter(const ListPrinter&) = delete;
     ListPrinter& operator=(const ListPrinter&) = delete;

@@ -4,7 +4,7 @@
 
 namespace glyphane::view {
 
-FontFiles::FontFiles(FcConfig* config, std::size_t openFaces, std::size_t glyphBytes)
+FontFiles::FontFiles(RenderConfig* config, std::size_t openFaces, std::size_t glyphBytes)
     : faces_(config, openFaces), glyphs_(glyphBytes)
 {
 }

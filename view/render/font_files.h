@@ -14,7 +14,6 @@
 #include "view/render/glyph_cache.h"
 #include "view/text/text_runs.h"
 
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 #include <string>
@@ -29,7 +28,7 @@ public:
     // `config` gives each face's rendering settings; null means the installed fonts'
     // configuration. Up to `openFaces` faces stay open, and rendered glyphs are
     // kept up to `glyphBytes`.
-    explicit FontFiles(FcConfig* config = nullptr, std::size_t openFaces = MaxOpenFaces,
+    explicit FontFiles(RenderConfig* config = nullptr, std::size_t openFaces = MaxOpenFaces,
                        std::size_t glyphBytes = MaxGlyphBytes);
     FontFiles(const FontFiles&) = delete;
     FontFiles& operator=(const FontFiles&) = delete;

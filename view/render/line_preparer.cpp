@@ -17,7 +17,7 @@ constexpr std::size_t PreparerOpenFaces = 1;
 constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 } // namespace
 
-LinePreparer::LinePreparer(FcConfig* config)
+LinePreparer::LinePreparer(RenderConfig* config)
     : config_(config), thread_([this] { run(); })
 {
 }

@@ -52,7 +52,7 @@ public:
         std::vector<AtlasGlyph> glyphs; // by glyph id, ascending
     };
 
-    explicit LinePreparer(FcConfig* config = nullptr);
+    explicit LinePreparer(RenderConfig* config = nullptr);
     ~LinePreparer();
     LinePreparer(const LinePreparer&) = delete;
     LinePreparer& operator=(const LinePreparer&) = delete;
@@ -109,7 +109,7 @@ private:
     // The line off the lines made, if it is among them (under the lock).
     std::optional<Prepared> takeMade(std::size_t line);
 
-    FcConfig* config_;
+    RenderConfig* config_;
     std::mutex mutex_;
     // A plain condition and a flag of its own rather than a wait on a stop
     // token: the C++ library of the Windows build can lose the stop token's
