@@ -11,6 +11,17 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench shortlist SAMPLE [unmarked]
+//                                 the shortlist on a listed sample: an entry on
+//                                 the first screen marked and unmarked by Space
+//                                 until repainted; 1,000 entries marked, and
+//                                 "印を付けたフォントのみ" switched on and off
+//                                 until its first screen is painted; peak memory
+//                                 of the whole list scrolled before the marks
+//                                 and with them, and after the switches; the
+//                                 heap the steps leave (with "unmarked", the
+//                                 same steps with no mark set: the difference
+//                                 is what the marks hold)
 //   glyphane_bench held INPUT SAMPLE
 //                                 input as a person gives it, in real time, in a
 //                                 1920x1080 window (the pixel ratio from
@@ -41,11 +52,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -64,6 +77,13 @@ long peakRssKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// The heap in use, in kilobytes: what the program holds, where peak memory
+// also counts what a pass held for a moment.
+long heapInUseKb()
+{
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 // The main window at a size, shown, with the sample in its box and its view
@@ -190,7 +210,7 @@ int finding(const QString& sample)
     const std::size_t entries = window.listedEntries().size();
     std::size_t marked = 0;
     for (std::size_t k = 0; k < entries; ++k)
-        marked += view->lineAnnotation(k * glyphane::LinesPerEntry).empty() ? 0 : 1;
+        marked += view->lineAnnotation(glyphane::nameLineOf(k)).empty() ? 0 : 1;
 
     // The whole list page by page, with the marks drawn on every name line.
     view->setFocus();
@@ -251,7 +271,7 @@ int finding(const QString& sample)
             const std::vector<char32_t> counted = glyphane::countedCharacters(sampleText);
             for (std::size_t k = 0; k < listed.size(); ++k)
                 if (const auto missing = finder.missing(listed[k], counted); missing && *missing > 0)
-                    view->setLineAnnotation(k * glyphane::LinesPerEntry, glyphane::missingMark(*missing));
+                    view->setLineAnnotation(glyphane::nameLineOf(k), glyphane::missingMark(*missing));
         }));
     // The first screen painted alone, to tell the pass from the paint.
     std::vector<double> paints;
@@ -267,6 +287,100 @@ int finding(const QString& sample)
                 window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
                 median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
                 covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
+    return 0;
+}
+
+// The whole list page by page from the top, each page painted; back at the top.
+void scrollThrough(glyphane::view::FontListView* view)
+{
+    for (std::int64_t before = -1; view->scrollPixels() != before;) {
+        before = view->scrollPixels();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+    }
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    view->viewport()->repaint();
+}
+
+// The shortlist, in a window of the standard size, each step through the
+// window's own event path.
+int shortlist(const QString& sample, bool marking)
+{
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* markedOnly = window.findChild<QAction*>("MarkedOnlyMnu");
+    auto* status = window.findChild<glyphane::platform::StatusLine*>("StatusBar1");
+    if (!markedOnly || !status)
+        return 1;
+    QTest::keyClick(shown.box, Qt::Key_Return);
+    view->viewport()->repaint();
+    if (status->simpleText() != QStringLiteral("出力完了"))
+        return 1;
+    const std::size_t entries = window.entries().size();
+    view->setFocus();
+    // 1,000 entries spread over the list, each made the current one (by
+    // `press`, after) and the whole list scrolled: done once without marking,
+    // as the baseline, so that what the marks add is all that is left.
+    const std::size_t marks = std::min<std::size_t>(1000, entries);
+    const std::size_t every = std::max<std::size_t>(1, entries / std::max<std::size_t>(1, marks));
+    const auto visitSpread = [&](const std::function<void()>& press) {
+        std::size_t visited = 0;
+        for (std::size_t k = 0; k < entries && visited < marks; k += every, ++visited) {
+            view->setCurrentEntryLine(glyphane::nameLineOf(k));
+            press();
+        }
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        view->viewport()->repaint();
+        scrollThrough(view);
+    };
+    scrollThrough(view);
+    visitSpread([] {});
+    const long unmarkedRssKb = peakRssKb();
+    const long unmarkedHeapKb = heapInUseKb();
+
+    // Space on the current entry, on the first screen, until the view has
+    // repainted: marked, unmarked, the next entry, 10 times each.
+    std::vector<double> toggles;
+    for (int k = 0; k < 20; ++k) {
+        if (k % 2 == 0 && k > 0)
+            QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+        view->viewport()->repaint();
+        toggles.push_back(timedUntilPainted(view, [&] { QTest::keyClick(view, Qt::Key_Space); }));
+    }
+
+    // The same with Space on each: 1,000 marked, and the list scrolled with them drawn.
+    visitSpread([&] {
+        if (marking)
+            QTest::keyClick(view, Qt::Key_Space);
+    });
+    const long markedRssKb = peakRssKb();
+    const long markedHeapKb = heapInUseKb();
+    std::size_t shownMarks = 0;
+    for (const glyphane::ListEntry& entry : window.entries())
+        shownMarks += entry.marked ? 1 : 0;
+
+    std::vector<double> switchesOn;
+    std::vector<double> switchesOff;
+    std::size_t listedOn = 0;
+    for (int k = 0; k < 3; ++k) {
+        switchesOn.push_back(timedUntilPainted(view, [&] { markedOnly->trigger(); }));
+        listedOn = window.entries().size();
+        switchesOff.push_back(timedUntilPainted(view, [&] { markedOnly->trigger(); }));
+    }
+    if (window.entries().size() != entries || listedOn != shownMarks || (marking && shownMarks != marks))
+        return 1;
+    // And with the marked compared at the largest size.
+    const long comparedRssKb = peakRssKb();
+
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"fonts\": %zu, \"entries\": %zu, \"marked\": %zu, \"mark_ms\": %.3f, \"mark_worst_ms\": %.3f, "
+                "\"marked_only_on_worst_ms\": %.3f, \"marked_only_off_worst_ms\": %.3f, "
+                "\"rss_unmarked_kb\": %ld, \"rss_marked_kb\": %ld, \"rss_compared_kb\": %ld, \"heap_marks_kb\": %ld}\n",
+                window.fontList().count(), entries, shownMarks, median(toggles), worst(toggles), worst(switchesOn),
+                worst(switchesOff), unmarkedRssKb, markedRssKb, comparedRssKb, markedHeapKb - unmarkedHeapKb);
     return 0;
 }
 
@@ -582,6 +696,8 @@ int main(int argc, char** argv)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)
         return finding(QString::fromUtf8(argv[2]));
+    if (mode == "shortlist" && argc > 2)
+        return shortlist(QString::fromUtf8(argv[2]), !(argc > 3 && QByteArray(argv[3]) == "unmarked"));
     if (mode == "big-window" && argc > 2)
         return bigWindowScroll(QString::fromUtf8(argv[2]));
     if (mode == "wheel" && argc > 2)
@@ -590,7 +706,7 @@ int main(int argc, char** argv)
         return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | "
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | shortlist SAMPLE [unmarked] | "
                          "big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

@@ -46,6 +46,17 @@ max:
                                     first screen read, and both filters used;
                                     taken before the marks pass is timed, which
                                     needs a font finder of the bench's own
+  shortlist     with the same sample: an entry on the first screen marked and
+                unmarked by Space until the view has repainted (20 times: the
+                median and the worst); 1,000 entries marked (all of a smaller
+                set) and "印を付けたフォントのみ" switched on and off, 3 times
+                each, until its first screen is painted; what the marks hold
+                (the target's figure): the heap that 1,000 entries each made
+                current with Space and the whole list scrolled leave in use,
+                less what the same steps leave without Space in another
+                process (each scroll of a 10,000 list leaves some 4 MB more in
+                use, marks or not); and the rise in peak memory over the steps
+                with marks, which includes those 4 MB
   pdf           the whole list written as a PDF through the window's command
                 (print_bench.cpp), once per set: time, size, pages, peak memory
   held input    in a 1920x1080 window at pixel ratio 1 and 2, in real time, each
@@ -153,7 +164,8 @@ def measure(build, name, runs):
     samples = {k: [] for k in ("fc_list", "empty", "startup", "list", "scroll", "worst_step", "rss_mb", "export",
                                "floor", "floor_raster", "floor_raster_stream", "floor_raster_listed", "scroll_one_thread", "big1_worst", "big2_worst",
                                "wheel_worst", "many_blocks", "find_list", "marks", "marks_worst",
-                               "keystroke_worst", "coverage_worst", "find_rss_mb", "held_rss_mb", "peak_rss_mb")}
+                               "keystroke_worst", "coverage_worst", "find_rss_mb", "held_rss_mb", "peak_rss_mb",
+                               "mark", "mark_worst", "marked_only_worst", "marks_rss_rise_mb", "marks_heap_mb")}
     for ratio in RATIOS:
         for held in HELD_INPUTS:
             samples["%s%d_worst" % (held, ratio)] = []
@@ -194,6 +206,13 @@ def measure(build, name, runs):
         samples["keystroke_worst"].append(finding["keystroke_worst_ms"])
         samples["coverage_worst"].append(max(finding["coverage_on_worst_ms"], finding["coverage_off_worst_ms"]))
         samples["find_rss_mb"].append(finding["rss_kb"] / 1024)
+        marking = json_of([bench, "shortlist", FIND_SAMPLE], env)
+        samples["mark"].append(marking["mark_ms"])
+        samples["mark_worst"].append(marking["mark_worst_ms"])
+        samples["marked_only_worst"].append(max(marking["marked_only_on_worst_ms"], marking["marked_only_off_worst_ms"]))
+        samples["marks_rss_rise_mb"].append((marking["rss_marked_kb"] - marking["rss_unmarked_kb"]) / 1024)
+        unmarked = json_of([bench, "shortlist", FIND_SAMPLE, "unmarked"], env)
+        samples["marks_heap_mb"].append((marking["heap_marks_kb"] - unmarked["heap_marks_kb"]) / 1024)
         held_rss = 0
         seen = {k: [] for k in unfinished}
         for ratio in RATIOS:
@@ -315,6 +334,16 @@ def write_markdown(results, path, runs):
             r["set"], fmt(r["find_list"]), fmt(r["marks"]), fmt(r["marks_worst"]), fmt(r["keystroke_worst"]),
             fmt(r["coverage_worst"]), fmt(r["find_rss_mb"])))
     lines.append("")
+    lines.append("The shortlist, with the same sample (1,000 entries marked, or all of a smaller set):")
+    lines.append("")
+    lines.append("| set | mark by Space, repainted | same, worst | 印を付けたフォントのみ switched, worst | "
+                 "heap the marks hold | peak RSS rise over the same steps |")
+    lines.append("|---|---|---|---|---|---|")
+    for r in results:
+        lines.append("| %s | %s | %s | %s | %s | %s |" % (
+            r["set"], fmt(r.get("mark")), fmt(r.get("mark_worst")), fmt(r.get("marked_only_worst")),
+            fmt(r.get("marks_heap_mb")), fmt(r.get("marks_rss_rise_mb"))))
+    lines.append("")
     lines.append("Held input in a 1920×1080 window, in real time, through the window's event path: the wheel "
                  "(3 lines a notch, 20 notches a second), Down and Page Down held (auto-repeat, 30 a second), the "
                  "scroll bar dragged from top to bottom in one second. Worst frame of each, at pixel ratio 1 and 2:")
@@ -369,6 +398,13 @@ def write_markdown(results, path, runs):
                         "%.1f ms" % r["coverage_worst"]["max"], r["coverage_worst"]["max"] <= 50))
         targets.append(("peak RSS with marks, filters and tooltips ≤ 90 MB (10,000)",
                         "%.1f MB" % r["find_rss_mb"]["max"], r["find_rss_mb"]["max"] <= 90))
+        if "mark_worst" in r:
+            targets.append(("an entry marked or unmarked, repainted ≤ 16 ms (10,000)",
+                            "%.1f ms" % r["mark_worst"]["max"], r["mark_worst"]["max"] <= 16))
+            targets.append(("印を付けたフォントのみ switched to first screen ≤ 50 ms (10,000, 1,000 marked)",
+                            "%.1f ms" % r["marked_only_worst"]["max"], r["marked_only_worst"]["max"] <= 50))
+            targets.append(("memory with 1,000 marked rises ≤ 1 MB (10,000; the heap the marks hold)",
+                            "%.2f MB" % r["marks_heap_mb"]["max"], r["marks_heap_mb"]["max"] <= 1))
     if "desktop" in by_set:
         r = by_set["desktop"]
         q = r["ratios"]

@@ -43,26 +43,33 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
     return ListDoneText + " " + std::to_string(shown) + "/" + std::to_string(listable);
 }
 
-std::vector<std::string> listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+std::vector<std::string> entryNames(const ListEntries& entries)
+{
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const ListEntry& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+ListEntries listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
                         int sizeStep)
 {
     view.clear();
     const std::string baseFace = view.baseFaceName();
-    std::vector<std::string> listed;
+    ListEntries listed;
     for (std::size_t i = 0; i < catalogue.count(); ++i) {
         showStatus(progressText(i, catalogue.count()));
         const std::string& name = catalogue[i];
         if (!isListed(name, filter))
             continue;
-        listed.push_back(name);
-        view.setInsertionFaceName(baseFace);
-        view.appendLine(name);
-        view.setInsertionFaceName(name);
-        view.setInsertionPointSize(view.insertionPointSize() + sizeStep);
-        view.appendLine(sample);
-        view.setInsertionPointSize(view.insertionPointSize() - sizeStep);
-        view.appendLine(std::string());
+        ListEntry& entry = listed.emplace_back();
+        entry.name = name;
+        entry.face = name;
+        entry.cataloguePlace = i;
+        entry.sizeStep = sizeStep;
+        appendEntry(view, entry, sample, baseFace);
     }
     showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);

@@ -1,6 +1,8 @@
 #pragma once
-// The on-screen list: per catalogue font, its name in the view's face, the sample
-// in that font 12 points larger, and an empty line.
+// The on-screen list: an entry per catalogue font, drawn in the view as its name
+// in the view's face, the sample in that font 12 points larger, and an empty line.
+#include "entry_lines.h"
+#include "list_entry.h"
 #include "sample_view.h"
 #include "string_list.h"
 
@@ -10,12 +12,6 @@
 #include <vector>
 
 namespace glyphane {
-
-// How many points sample lines are larger than name lines: 12 as standard; the
-// user can change it between the bounds, a rung of the ladder at a time.
-inline constexpr int SampleSizeStep = 12;
-inline constexpr int MinSampleSizeStep = 4;
-inline constexpr int MaxSampleSizeStep = 84;
 
 // The next rung up (`larger`) or down from `step`, staying within the bounds.
 int nextSampleSizeStep(int step, bool larger);
@@ -43,10 +39,9 @@ std::string completionText(bool filtered, std::size_t shown, std::size_t listabl
 // each entry (vertical twins and filtered-out entries included, so the count is
 // the whole catalogue) and the completion text at the end. Sample lines are
 // `sizeStep` points larger than name lines. Returns the entries listed, in
-// order: entry k's name is the view's line k * LinesPerEntry.
-std::vector<std::string> listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+// order, each drawn as entry_lines.h says.
+ListEntries listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus,
                         const EntryFilter& filter = {}, int sizeStep = SampleSizeStep);
-inline constexpr std::size_t LinesPerEntry = 3;
 
 } // namespace glyphane

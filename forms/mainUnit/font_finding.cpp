@@ -1,6 +1,7 @@
 // The main window's commands for finding a font: the coverage and name filters,
-// the sample size, the missing-character marks, and each entry's tooltip and
-// menu. None of them changes the list or the export until the user turns it on.
+// the shortlist (marks, and the filter that shows only the marked), the sample
+// size, the missing-character marks, and each entry's tooltip and menu. None of
+// them changes the list or the export until the user turns it on.
 #include "mainUnit.h"
 
 #include "ui_mainUnit.h"
@@ -37,6 +38,7 @@ void TmainFrm::connectFindingCommands()
     ui->MainEdit->viewport()->installEventFilter(this);
 
     connect(ui->CoveredOnlyMnu, &QAction::triggered, this, &TmainFrm::CoveredOnlyMnuClick);
+    connect(ui->MarkedOnlyMnu, &QAction::triggered, this, &TmainFrm::MarkedOnlyMnuClick);
     connect(ui->FindMnu, &QAction::triggered, this, &TmainFrm::FindMnuClick);
     connect(ui->FindEbx, &QLineEdit::textChanged, this, &TmainFrm::FindEbxChange);
     connect(ui->LargerMnu, &QAction::triggered, this, &TmainFrm::LargerMnuClick);
@@ -44,25 +46,64 @@ void TmainFrm::connectFindingCommands()
     connect(ui->StandardSizeMnu, &QAction::triggered, this, &TmainFrm::StandardSizeMnuClick);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryMenuRequested, this, &TmainFrm::showEntryMenu);
     connect(ui->MainEdit, &glyphane::view::FontListView::entryDetailsRequested, this, &TmainFrm::showEntryDetails);
+    connect(ui->MainEdit, &glyphane::view::FontListView::entryMarkRequested, this, &TmainFrm::toggleMark);
 }
 
 // With no filter on, the filter is empty and both outputs are as they always were.
 glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 {
     const std::string query = ui->FindBar->isVisible() ? toStdString(ui->FindEbx->text()) : std::string();
-    return finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    glyphane::EntryFilter filter = finder_->filter(ui->CoveredOnlyMnu->isChecked(), sample, query);
+    if (!ui->MarkedOnlyMnu->isChecked())
+        return filter;
+    return [this, filter = std::move(filter)](const std::string& name) {
+        return shortlist_.contains(name) && (!filter || filter(name));
+    };
 }
 
 void TmainFrm::listWith(const std::string& sample)
 {
-    listed_ = glyphane::listSamples(
+    entries_ = glyphane::listSamples(
         *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
         sampleSizeStep_);
     listedSample_ = sample;
     listShown_ = true;
     // A filter that leaves no font says so where the list would be.
-    ui->MainEdit->setEmptyNote(listed_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
+    ui->MainEdit->setEmptyNote(entries_.empty() ? QStringLiteral("条件に合うフォントはありません") : QString());
     showMissingMarks(sample);
+    showMarks();
+}
+
+void TmainFrm::showMarks()
+{
+    if (shortlist_.empty())
+        return;
+    shortlist_.markEntries(entries_);
+    std::vector<bool> marks(entries_.size());
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+        marks[k] = entries_[k].marked;
+    ui->MainEdit->setEntryMarks(std::move(marks));
+}
+
+// Space, a click on the mark, or the entry menu. With only the marked shown,
+// an entry unmarked leaves the list, and the entries above it stay where they are.
+void TmainFrm::toggleMark(std::size_t line)
+{
+    const auto entry = entryOfLine(line);
+    if (!entry)
+        return;
+    glyphane::ListEntry& shown = entries_[*entry];
+    shown.marked = !shown.marked;
+    shortlist_.set(shown.name, shown.marked);
+    if (ui->MarkedOnlyMnu->isChecked() && !shown.marked) {
+        const std::size_t top = ui->MainEdit->firstVisibleLine();
+        const std::size_t current = ui->MainEdit->currentEntryLine();
+        relist();
+        ui->MainEdit->scrollToLine(top);
+        ui->MainEdit->setCurrentEntryLine(current);
+        return;
+    }
+    ui->MainEdit->setEntryMarked(*entry, shown.marked);
 }
 
 void TmainFrm::showMissingMarks(const std::string& sample)
@@ -70,13 +111,15 @@ void TmainFrm::showMissingMarks(const std::string& sample)
     const std::vector<char32_t> counted = glyphane::countedCharacters(sample);
     if (counted.empty())
         return;
-    for (std::size_t k = 0; k < listed_.size(); ++k)
-        if (const auto missing = finder_->missing(listed_[k], counted); missing && *missing > 0)
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        glyphane::ListEntry& entry = entries_[k];
+        if (const auto missing = finder_->missing(entry.name, counted); missing && *missing > 0) {
             // A face with no file to draw from lacks nothing in particular: said once.
-            ui->MainEdit->setLineAnnotation(k * glyphane::LinesPerEntry,
-                                            finder_->drawable(listed_[k])
-                                                ? glyphane::missingMark(*missing)
-                                                : std::string("このフォントは表示できません"));
+            entry.note = finder_->drawable(entry.name) ? glyphane::missingMark(*missing)
+                                                       : std::string("このフォントは表示できません");
+            ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
+        }
+    }
 }
 
 // A filter or size changed: the list on show follows it, with the sample it was
@@ -90,6 +133,20 @@ void TmainFrm::relist()
 
 void TmainFrm::CoveredOnlyMnuClick()
 {
+    relist();
+}
+
+// The marked fonts compared: their samples go up to the largest size, and come
+// back to the size they had when the others are shown again.
+void TmainFrm::MarkedOnlyMnuClick()
+{
+    if (ui->MarkedOnlyMnu->isChecked()) {
+        stepBeforeComparing_ = sampleSizeStep_;
+        sampleSizeStep_ = glyphane::MaxSampleSizeStep;
+    } else if (stepBeforeComparing_) {
+        sampleSizeStep_ = *stepBeforeComparing_;
+        stepBeforeComparing_.reset();
+    }
     relist();
 }
 
@@ -149,9 +206,9 @@ void TmainFrm::StandardSizeMnuClick()
 
 std::optional<std::size_t> TmainFrm::entryOfLine(std::size_t line) const
 {
-    if (line / glyphane::LinesPerEntry >= listed_.size())
+    if (glyphane::entryOfLine(line) >= entries_.size())
         return std::nullopt;
-    return line / glyphane::LinesPerEntry;
+    return glyphane::entryOfLine(line);
 }
 
 std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
@@ -164,15 +221,16 @@ std::optional<std::size_t> TmainFrm::entryAt(const QPoint& viewportPoint)
 
 QString TmainFrm::entryDetails(std::size_t entry)
 {
-    if (entry >= listed_.size())
+    if (entry >= entries_.size())
         return {};
-    return toQString(finder_->detailsText(listed_[entry], listedSample_));
+    return toQString(finder_->detailsText(entries_[entry].name, listedSample_));
 }
 
 QString TmainFrm::entryToolTip(const QPoint& viewportPoint)
 {
     const auto entry = entryAt(viewportPoint);
-    if (!entry || ui->MainEdit->lineAt(viewportPoint) % glyphane::LinesPerEntry != 0)
+    if (!entry || glyphane::lineRole(static_cast<std::size_t>(ui->MainEdit->lineAt(viewportPoint)))
+                       != glyphane::EntryLine::Name)
         return {};
     return entryDetails(*entry);
 }
@@ -209,15 +267,26 @@ std::unique_ptr<QMenu> TmainFrm::entryMenu(const QPoint& viewportPoint)
 
 std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
 {
-    if (entry >= listed_.size())
+    if (entry >= entries_.size())
         return nullptr;
-    const std::string name = listed_[entry];
+    const std::string name = entries_[entry].name;
+    const bool marked = entries_[entry].marked;
     const std::string file = finder_->fileOf(name);
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("EntryMenu");
     QAction* copyName = menu->addAction(QStringLiteral("フォント名をコピー(&C)"));
     copyName->setObjectName("CopyNameMnu");
-    connect(copyName, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(toQString(name)); });
+    // On a marked entry, the whole shortlist is handed over, a name a line.
+    std::string copied = name;
+    if (marked) {
+        copied.clear();
+        for (const std::string& each : shortlist_.inOrder(FontLst))
+            copied += (copied.empty() ? "" : "\n") + each;
+    }
+    connect(copyName, &QAction::triggered, this, [copied] { QApplication::clipboard()->setText(toQString(copied)); });
+    QAction* mark = menu->addAction(marked ? QStringLiteral("印を外す(&M)") : QStringLiteral("印を付ける(&M)"));
+    mark->setObjectName("MarkMnu");
+    connect(mark, &QAction::triggered, this, [this, entry] { toggleMark(glyphane::nameLineOf(entry)); });
     QAction* openFolder = menu->addAction(QStringLiteral("フォントのフォルダを開く(&F)"));
     openFolder->setObjectName("OpenFolderMnu");
     openFolder->setEnabled(!file.empty()); // "Default" is no font of its own
@@ -227,7 +296,7 @@ std::unique_ptr<QMenu> TmainFrm::entryMenuOf(std::size_t entry)
     details->setEnabled(!file.empty());
     // Shown where the menu was.
     connect(details, &QAction::triggered, this, [this, entry, shownMenu = menu.get()] {
-        showEntryDetails(entry * glyphane::LinesPerEntry, shownMenu->pos());
+        showEntryDetails(glyphane::nameLineOf(entry), shownMenu->pos());
     });
     return menu;
 }

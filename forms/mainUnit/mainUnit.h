@@ -6,6 +6,7 @@
 // over fontconfig and Qt underneath. Every handler runs through runGuarded, so an
 // error ends in the error box and never crosses the event loop.
 #include "listing/sample_list.h"
+#include "listing/shortlist.h"
 #include "listing/string_list.h"
 #include "platform/font_families.h"
 #include "platform/font_file.h"
@@ -58,6 +59,7 @@ public:
 
     // Finding a font: filters, the sample size, and what each entry offers.
     void CoveredOnlyMnuClick();
+    void MarkedOnlyMnuClick();
     void FindMnuClick();
     void FindEbxChange();
     void FindEbxEscape();
@@ -74,8 +76,9 @@ public:
     // "詳細" show it too); empty for an entry that is no installed family.
     QString entryDetails(std::size_t entry);
 
-    // The entries of the list on show, in order, and the sample size step.
-    const std::vector<std::string>& listedEntries() const { return listed_; }
+    // The entries of the list on show, in order, their names, and the sample size step.
+    const glyphane::ListEntries& entries() const { return entries_; }
+    std::vector<std::string> listedEntries() const { return glyphane::entryNames(entries_); }
     int sampleSizeStep() const { return sampleSizeStep_; }
 
     QMenu* createPopupMenu() override;
@@ -116,6 +119,8 @@ private:
     std::optional<std::size_t> entryOfLine(std::size_t line) const;
     void showEntryMenu(std::size_t line, const QPoint& globalPos);
     void showEntryDetails(std::size_t line, const QPoint& globalPos);
+    void toggleMark(std::size_t line);
+    void showMarks();
     bool viewportEvent(QEvent* event);
 
     std::unique_ptr<Ui::TmainFrm> ui;
@@ -130,9 +135,11 @@ private:
     glyphane::platform::InterfaceFont interfaceFont_;
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;
-    std::vector<std::string> listed_; // the entries on show
+    glyphane::ListEntries entries_;   // the entries on show
     std::string listedSample_;        // and the sample they were listed with
     bool listShown_ = false;          // a list has been made since start-up
     int sampleSizeStep_ = glyphane::SampleSizeStep;
+    glyphane::Shortlist shortlist_;   // the marked fonts, for the program's run
+    std::optional<int> stepBeforeComparing_; // the size step before only the marked were shown
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
 };

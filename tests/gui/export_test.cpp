@@ -275,6 +275,40 @@ TEST_F(Export, CoverageFilterNarrowsTheFileAsItNarrowsTheList)
     EXPECT_EQ(readAll(desktop + "/again.html"), whole);
 }
 
+// The marked fonts handed over as a file: with only the marked shown, the
+// export writes their rows alone, in list order; marks alone change nothing.
+TEST_F(Export, ShortlistNarrowsTheFileToTheMarkedFonts)
+{
+    box->setText(QStringLiteral("abc"));
+    exportTo(desktop + "/whole.html");
+    const QByteArray whole = readAll(desktop + "/whole.html");
+    QFile::remove(desktop + "/whole.html");
+
+    QTest::keyClick(box, Qt::Key_Return);
+    view->setFocus();
+    const auto listed = window->listedEntries();
+    const std::vector<std::string> marked{"Fixture Sans", "IPAGothic"};
+    for (const std::string& name : marked) {
+        view->setCurrentEntryLine(nameLineOf(static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin())));
+        QTest::keyClick(view, Qt::Key_Space);
+    }
+    exportTo(desktop + "/marks.html");
+    EXPECT_EQ(readAll(desktop + "/marks.html"), whole) << "marks alone narrow nothing";
+    QFile::remove(desktop + "/marks.html");
+
+    window->findChild<QAction*>("MarkedOnlyMnu")->trigger();
+    exportTo(desktop + "/shortlist.html");
+    const QByteArray shortlist = readAll(desktop + "/shortlist.html");
+    ASSERT_EQ(errorSeen, 0) << errorText.toStdString();
+    QFile::remove(desktop + "/shortlist.html");
+    QByteArray expected = "<head>\r\n<TABLE WIDTH=95% BORDER=1 CELLPADDING=5>\r\n";
+    for (const std::string& name : listed)
+        if (std::find(marked.begin(), marked.end(), name) != marked.end())
+            expected += QByteArray::fromStdString(rowLine(name, "abc")) + "\r\n";
+    expected += "</TABLE>\r\n</foot>\r\n";
+    EXPECT_EQ(shortlist, expected);
+}
+
 TEST_F(Export, DialogStartsOnTheDesktopEveryTimeWithTheLastName)
 {
     QDir().mkpath(home.filePath("elsewhere"));

@@ -78,7 +78,7 @@ TEST(ListSamples, FilterSkipsEntriesButNotTheirProgress)
     const StringList catalogue{"@Alpha", "Alpha", "Beta", "Default", "Gamma"};
     const auto listed = listSamples(view, catalogue, "abc", [&](const std::string& s) { statuses.push_back(s); },
                                     [](const std::string& name) { return name != "Beta" && name != "Gamma"; });
-    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Default"}));
+    EXPECT_EQ(entryNames(listed), (std::vector<std::string>{"Alpha", "Default"}));
     ASSERT_EQ(view.lines().size(), 6u);
     EXPECT_EQ(view.lines()[0].text, "Alpha");
     EXPECT_EQ(view.lines()[3].text, "Default");

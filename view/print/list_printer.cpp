@@ -1,5 +1,6 @@
 #include "view/print/list_printer.h"
 
+#include "listing/entry_lines.h"
 #include "platform/text.h"
 #include "view/layout/line_layouter.h"
 
@@ -35,7 +36,7 @@ ListPrinter::~ListPrinter() = default;
 
 std::size_t ListPrinter::entryCount() const
 {
-    return (list_.lines.size() + LinesPerEntry - 1) / LinesPerEntry;
+    return entriesIn(list_.lines.size());
 }
 
 // The view's size in pixels at 96 to the inch, with the view's bounds.
@@ -91,14 +92,14 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
 
 const LineLayout& ListPrinter::laidOut(std::size_t index, int width)
 {
-    const std::size_t entry = index / LinesPerEntry;
+    const std::size_t entry = entryOfLine(index);
     if (entry != laidOutEntry_ || width != laidOutWidth_) {
         laidOutLines_.clear();
         laidOutLines_.resize(LinesPerEntry);
         laidOutEntry_ = entry;
         laidOutWidth_ = width;
     }
-    auto& layout = laidOutLines_[index % LinesPerEntry];
+    auto& layout = laidOutLines_[index - nameLineOf(entry)];
     if (!layout)
         layout = layOut(index, width);
     return *layout;
@@ -133,9 +134,9 @@ bool ListPrinter::measure(int width, std::int64_t bodyHeight, std::vector<EntryE
         if (!tick(e))
             return false;
         EntryExtent& extent = extents[e];
-        const std::size_t end = std::min(list_.lines.size(), (e + 1) * LinesPerEntry);
+        const std::size_t end = std::min(list_.lines.size(), nameLineOf(e + 1));
         std::vector<std::int64_t> cuts;
-        for (std::size_t i = e * LinesPerEntry; i < end; ++i) {
+        for (std::size_t i = nameLineOf(e); i < end; ++i) {
             const LineLayout& layout = laidOut(i, width);
             for (const std::int64_t row : layout.rowTops())
                 cuts.push_back(extent.height + row);
@@ -290,8 +291,8 @@ bool ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size
             painter.setClipRect(QRectF(-margin, static_cast<double>(y), frame.body.width() + 2 * margin,
                                        static_cast<double>(length)));
         std::int64_t top = y - slice.from;
-        const std::size_t end = std::min(list_.lines.size(), (slice.entry + 1) * LinesPerEntry);
-        for (std::size_t i = slice.entry * LinesPerEntry; going && i < end && top < y + length; ++i) {
+        const std::size_t end = std::min(list_.lines.size(), nameLineOf(slice.entry + 1));
+        for (std::size_t i = nameLineOf(slice.entry); going && i < end && top < y + length; ++i) {
             const std::int64_t height = laidOut(i, frame.bodyWidth).height;
             if (top + height > y)
                 going = paintLine(painter, i, top, visible, ratio);
@@ -318,7 +319,7 @@ bool ListPrinter::paintLine(QPainter& painter, std::size_t index, std::int64_t t
     const QFont font = interfaceFont(pixelsOf(line));
     // Names stay text, so that the file can be searched for them; samples are
     // drawn, in the interface font's chain too ("Default").
-    if (index % LinesPerEntry == 0 && !list_.files.contains(line.face)) {
+    if (lineRole(index) == EntryLine::Name && !list_.files.contains(line.face)) {
         LineRenderer::paintAsText(painter, layout, line.text, top, font, Ink);
         text_.add(font, platform::toQString(line.text));
     } else if (layout.qt) {

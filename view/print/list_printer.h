@@ -46,7 +46,7 @@ struct PrintedLine {
 };
 
 struct PrintedList {
-    // The view's lines, an entry every LinesPerEntry of them: name, sample, empty.
+    // The view's lines, each entry's as listing/entry_lines.h lays them out.
     std::vector<PrintedLine> lines;
     std::unordered_map<std::string, platform::FontFile> files; // by face name
     platform::InterfaceFont interfaceFont;
@@ -82,8 +82,6 @@ public:
     // The pages of the last print, and the text it drew as text.
     std::size_t pageCount() const { return pages_.size(); }
     PrintedText& text() { return text_; }
-
-    static constexpr std::size_t LinesPerEntry = 3;
 
 private:
     std::size_t entryCount() const;

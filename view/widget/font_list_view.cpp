@@ -2,7 +2,7 @@
 // asked of the layout room, and painting the visible ones through the renderer.
 #include "view/widget/font_list_view.h"
 
-#include "listing/sample_list.h"
+#include "listing/entry_lines.h"
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
 #include "view/accessible/accessible_text_view.h"
@@ -87,10 +87,8 @@ void FontListView::setPreparingAhead(bool on)
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
     fontFiles_ = std::move(files);
-    declaredMetrics_.clear();
-    declaredInk_.clear();
+    heightGuess_.forgetFaces();
     largeFiles_.clear();
-    widestEms_.clear();
     invalidateLayouts();
 }
 
@@ -110,7 +108,9 @@ void FontListView::clear()
     ++generation_;
     lines_.clear();
     annotations_.clear();
-    widestEms_.clear();
+    marks_.clear();
+    markCount_ = 0;
+    heightGuess_.forgetTexts();
     lines_.shrink_to_fit();
     faceNames_.clear();
     faceIds_.clear();
@@ -171,7 +171,7 @@ void FontListView::appendLine(const std::string& text)
     if (!shared)
         shared = std::make_shared<const std::string>(text);
     StoredLine line{std::move(shared), faceId(insertionFace_), points};
-    line.height = estimatedHeight(line);
+    line.height = LineHeightGuess::estimate(pixelsFor(line.points));
     totalHeight_ += line.height;
     lines_.push_back(std::move(line));
     ++generation_;
@@ -235,13 +235,6 @@ int FontListView::lineStep() const
     return std::max(1, static_cast<int>(std::ceil(pixelsFor(pointsOf(font())) * 1.3)));
 }
 
-// A line not laid out yet is taken as one row of its size; the real height
-// replaces it once the line is laid out.
-std::int64_t FontListView::estimatedHeight(const StoredLine& line) const
-{
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(pixelsFor(line.points) * 1.3)));
-}
-
 void FontListView::setLineHeight(std::size_t index, std::int64_t height, bool measured)
 {
     StoredLine& line = lines_[index];
@@ -285,7 +278,7 @@ void FontListView::resetHeights()
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         StoredLine& line = lines_[i];
         line.laidOut = false;
-        line.height = estimatedHeight(line);
+        line.height = LineHeightGuess::estimate(pixelsFor(line.points));
         totalHeight_ += line.height;
         if (i < topLine_)
             aboveTop_ += line.height;
@@ -347,13 +340,7 @@ const LineLayout& FontListView::addLayout(std::size_t line, std::unique_ptr<Line
             ++linesResizedWhenFinished_;
         unfinished_.erase(shown);
     }
-    if (layout->shaped.loaded && !lines_[line].text().empty() && layout->pixelSize > 0) {
-        double advance = 0;
-        for (const PlacedGlyph& glyph : layout->shaped.glyphs)
-            advance += glyph.advance;
-        double& widest = widestEms_[lines_[line].text()];
-        widest = std::max(widest, advance / layout->pixelSize);
-    }
+    heightGuess_.laidOut(lines_[line].text(), *layout);
     const LineLayout& made = layouts_.add(line, std::move(layout));
     setLineHeight(line, made.height);
     return made;
@@ -416,6 +403,8 @@ void FontListView::paintEvent(QPaintEvent* event)
                 backgroundReach_.inked(TextInset
                                        + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[i].points),
                                                                  noteColour(), note->second));
+            if (marksInUse_ && lineRole(i) == EntryLine::Name && markShownOn(i))
+                backgroundReach_.inked(TextInset + paintMark(painter, i, *layout, y, entryMarked(entryOfLine(i))));
             painter.translate(-TextInset, 0);
         } else {
             if (unfinished_.try_emplace(i, Clock::now()).second)
@@ -504,7 +493,7 @@ void FontListView::setEmptyNote(const QString& note)
 void FontListView::drawFocusMark(QPainter& painter)
 {
     const std::size_t first = currentEntryLine();
-    const std::size_t end = std::min(first + LinesPerEntry - 1, lines_.size()); // the empty line is left out
+    const std::size_t end = std::min(gapLineOf(entryOfLine(first)), lines_.size()); // the empty line is left out
     if (end <= topLine_)
         return; // above the screen
     // Where the entry is, walking from the top line; an entry off the screen has no mark.

@@ -19,6 +19,7 @@
 // (LineRenderer, given the palette's colours and the device pixel ratio); the
 // fonts room opens the font files and finds the fallback chain.
 #include "view/fonts/fallback_fonts.h"
+#include "view/layout/line_height_guess.h"
 #include "view/layout/line_layout.h"
 #include "view/layout/line_layout_cache.h"
 #include "view/render/font_files.h"
@@ -118,6 +119,20 @@ public:
     // from the keyboard: below the entry's name line, in global coordinates.
     QPoint entryAnchor(std::size_t line);
 
+    // The shortlist's marks, by entry (as listing/entry_lines.h counts them): a
+    // marked entry shows a star after its name and note, in the current entry
+    // frame's colour. A new list starts with none. Once any entry has been
+    // marked, the current entry shows where its mark would be, as an outline,
+    // while the view has the focus; until then nothing shows.
+    void setEntryMarked(std::size_t entry, bool marked);
+    // Every entry's mark at once, by entry, as a new list starts with them.
+    void setEntryMarks(std::vector<bool> marks);
+    bool entryMarked(std::size_t entry) const;
+    std::size_t markedCount() const { return markCount_; }
+    // Where a marked entry's mark is drawn, in viewport coordinates; null when
+    // the entry has none or is off the screen.
+    QRect markRect(std::size_t entry);
+
     // Shown where the list would be when it has no line at all (a filter that
     // leaves no font), in the secondary text colour; no line of the list, so
     // never copied or selected. Empty shows nothing.
@@ -201,6 +216,9 @@ Q_SIGNALS:
     // The details of the entry holding `line` were asked for (Shift+F1, on the
     // current entry).
     void entryDetailsRequested(std::size_t line, const QPoint& globalPos);
+    // The mark of the entry holding `line` was asked to change: by Space on the
+    // current entry, or a click on the mark itself.
+    void entryMarkRequested(std::size_t line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -249,7 +267,6 @@ private:
                                            std::optional<LinePreparer::Prepared> prepared = std::nullopt);
     QFont qtFont(int points) const;
     double pixelsFor(int points) const;
-    std::int64_t estimatedHeight(const StoredLine& line) const;
     void setLineHeight(std::size_t line, std::int64_t height, bool measured = true);
     // A line about to be shown before it is made gets the height its face's
     // headers give it, the height it will have (one row, glyphs within them);
@@ -265,6 +282,15 @@ private:
     void ensureEntryVisible(std::size_t firstLine);
     void scrollByPage(bool down);
     void drawFocusMark(QPainter& painter);
+    QRectF markBox(std::size_t line, const LineLayout& layout, std::int64_t top) const;
+    // Paints the entry's mark on its name line; gives the ink's right edge.
+    double paintMark(QPainter& painter, std::size_t line, const LineLayout& layout, std::int64_t top, bool filled);
+    // Whether the name line shows a mark or the outline of one.
+    bool markShownOn(std::size_t nameLine) const;
+    // The marked name line whose mark is at a point of the viewport, if any.
+    std::optional<std::size_t> markAt(const QPoint& point);
+    // The top of a line on the screen, in viewport coordinates; none off it.
+    std::optional<std::int64_t> lineTopOnScreen(std::size_t line);
     void prepareAhead(const std::vector<std::size_t>& unfinished, std::size_t firstLine, std::size_t lastLine);
     void shareLinesOnScreen(bool anyFace);
     LineColours lineColours() const;
@@ -303,20 +329,17 @@ private:
     // list is near: a line's real height is never a quarter of its estimate.
     static constexpr std::int64_t FarFromTheEnd = 4;
     std::unordered_map<std::string, FontFile> fontFiles_;
-    std::unordered_map<std::string, std::optional<platform::DeclaredLineMetrics>> declaredMetrics_; // by face
-    std::unordered_map<std::string, std::optional<platform::DeclaredInk>> declaredInk_; // by face and text
-    static constexpr std::size_t MaxDeclaredInks = 8192;
+    LineHeightGuess heightGuess_;
     std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
     bool isLargeFile(const std::string& path);
     bool costlyToOpen(const FontFile& file);
-    // The widest each text has come out so far, in ems of its size: a line
-    // shown before it is made is given one row only where its text has always
-    // fitted in one with room to spare.
-    std::unordered_map<std::string, double> widestEms_;
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::vector<StoredLine> lines_;
     std::unordered_map<std::size_t, QString> annotations_;
+    std::vector<bool> marks_; // by entry; empty until an entry is marked
+    std::size_t markCount_ = 0;
+    bool marksInUse_ = false; // an entry has been marked since the view was made
 
     QString interfaceFamily_;
     FallbackFonts fallback_;

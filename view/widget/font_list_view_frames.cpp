@@ -36,31 +36,16 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
 bool FontListView::reserveHeight(std::size_t line)
 {
     const StoredLine& stored = lines_[line];
-    if (!stored.text().empty()) {
-        const double pixels = pixelsFor(stored.points);
-        const auto widest = widestEms_.find(stored.text());
-        if (widest == widestEms_.end() || widest->second * pixels * 1.25 > textWidth())
-            return false;
-    }
+    const double pixels = pixelsFor(stored.points);
+    if (!heightGuess_.fitsOneRow(stored.text(), pixels, textWidth()))
+        return false;
     if (stored.laidOut)
         return true; // measured before (a line made once keeps its height)
     const FontFile& file = fontFiles_.find(faceNames_[stored.face])->second;
-    auto [declared, added] = declaredMetrics_.try_emplace(FontFaces::keyOf(file));
-    if (added)
-        declared->second = platform::declaredLineMetrics(file);
-    if (!declared->second)
+    const auto height = heightGuess_.oneRow(file, stored.text(), pixels);
+    if (!height)
         return false;
-    // How far the line's glyphs reach, where the face stores their boxes: read
-    // once per face and text.
-    auto [ink, inkAdded] = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text());
-    if (inkAdded) {
-        if (declaredInk_.size() > MaxDeclaredInks) {
-            declaredInk_.clear();
-            ink = declaredInk_.try_emplace(FontFaces::keyOf(file) + '\n' + stored.text()).first;
-        }
-        ink->second = platform::declaredInk(file, drawnCharacters(stored.text()));
-    }
-    setLineHeight(line, oneRowHeight(*declared->second, pixelsFor(stored.points), ink->second), false);
+    setLineHeight(line, *height, false);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // assistive technology.
 #include "view/widget/font_list_view.h"
 
-#include "listing/sample_list.h"
+#include "listing/entry_lines.h"
 #include "platform/text.h"
 #include "view/accessible/accessibility_events.h"
 
@@ -23,14 +23,14 @@ using platform::toQString;
 
 std::size_t FontListView::currentEntryLine() const
 {
-    return cursor_.line / LinesPerEntry * LinesPerEntry;
+    return entryStartOf(cursor_.line);
 }
 
 void FontListView::setCurrentEntryLine(std::size_t line)
 {
     if (lines_.empty())
         return;
-    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    const std::size_t first = entryStartOf(std::min(line, lines_.size() - 1));
     moveCursor({first, 0}, false);
     ensureEntryVisible(first);
 }
@@ -39,7 +39,7 @@ QPoint FontListView::entryAnchor(std::size_t line)
 {
     if (lines_.empty())
         return viewport()->mapToGlobal(QPoint(0, 0));
-    const std::size_t first = std::min(line, lines_.size() - 1) / LinesPerEntry * LinesPerEntry;
+    const std::size_t first = entryStartOf(std::min(line, lines_.size() - 1));
     ensureEntryVisible(first);
     const QRect name = rectOf({first, 0}, false);
     const int bottom = name.isNull() ? 0 : static_cast<int>(std::min<std::int64_t>(name.top() + layoutOf(first).height, viewport()->height()));
@@ -75,7 +75,7 @@ void FontListView::contextMenuEvent(QContextMenuEvent* event)
         // The entry clicked becomes the current one before its menu shows,
         // where it is: nothing scrolls under the pointer. A click on the
         // current entry keeps the caret and the selection as they are.
-        const auto clicked = static_cast<std::size_t>(line) / LinesPerEntry * LinesPerEntry;
+        const std::size_t clicked = entryStartOf(static_cast<std::size_t>(line));
         if (clicked != currentEntryLine())
             moveCursor({clicked, 0}, false, false);
         Q_EMIT entryMenuRequested(static_cast<std::size_t>(line), event->globalPos());
@@ -217,6 +217,10 @@ void FontListView::keyPressEvent(QKeyEvent* event)
         Q_EMIT entryDetailsRequested(line, entryAnchor(line));
         return;
     }
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier && count > 0) {
+        Q_EMIT entryMarkRequested(currentEntryLine());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -233,13 +237,14 @@ void FontListView::keyPressEvent(QKeyEvent* event)
             const QRect shown = rectOf({current, 0}, false);
             if (shown.isNull() || shown.top() < 0 || shown.top() >= viewport()->height()) {
                 const std::size_t top = (topOffset_ > 0 ? topLine_ + 1 : topLine_);
-                setCurrentEntryLine((std::min(top, count - 1) + LinesPerEntry - 1) / LinesPerEntry * LinesPerEntry);
+                setCurrentEntryLine(nameLineOf(entriesIn(std::min(top, count - 1))));
                 return;
             }
-            if (down && current + LinesPerEntry < count)
-                current += LinesPerEntry;
-            else if (!down && current >= LinesPerEntry)
-                current -= LinesPerEntry;
+            const std::size_t entry = entryOfLine(current);
+            if (down && nameLineOf(entry + 1) < count)
+                current = nameLineOf(entry + 1);
+            else if (!down && entry > 0)
+                current = nameLineOf(entry - 1);
             setCurrentEntryLine(current);
             return;
         }
@@ -328,6 +333,13 @@ void FontListView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
+    // A click on a mark changes it, and makes its entry the current one.
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        if (const auto line = markAt(event->position().toPoint())) {
+            moveCursor({*line, 0}, false, false);
+            Q_EMIT entryMarkRequested(*line);
+            return;
+        }
     moveCursor(hitTest(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
