@@ -146,17 +146,14 @@ build_fontconfig() {
 # version (icu-devtools), stand in for a native build of them. The host side is
 # only configured, for the two files that describe it to the cross build. The
 # data are packed from the prebuilt archive in the source.
-# The program uses ICU for character and line breaks, bidi, normalisation and
-# scripts; Windows sorts the catalogue. Collation, formatting, transliteration,
-# regular expressions, code pages, IDNA, sentence break exceptions and
-# registered services are left out (nearly all of the i18n library), in the
-# installed uconfig.h too, so that what is built on it sees the same
-# configuration. Built for size (-Os), as Qt is.
+# The program uses ICU for collation, breaks, bidi, normalisation and scripts:
+# formatting, transliteration, regular expressions and legacy code pages are
+# left out (most of the i18n library), in the installed uconfig.h too, so that
+# what is built on it sees the same configuration.
 build_icu() {
   local options=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
   local off
-  for off in COLLATION FORMATTING TRANSLITERATION REGULAR_EXPRESSIONS CONVERSION LEGACY_CONVERSION IDNA SERVICE \
-             FILTERED_BREAK_ITERATION; do
+  for off in FORMATTING TRANSLITERATION REGULAR_EXPRESSIONS LEGACY_CONVERSION; do
     sed -i "s/^#   define UCONFIG_NO_$off 0\$/#   define UCONFIG_NO_$off 1/" "$src/source/common/unicode/uconfig.h"
     grep -q "^#   define UCONFIG_NO_$off 1\$" "$src/source/common/unicode/uconfig.h"
   done
@@ -169,7 +166,7 @@ build_icu() {
     ln -sf "$(command -v "$tool" || echo "/usr/sbin/$tool")" "$work/host/bin/$tool"
   done
   cd "$work/build"
-  CFLAGS=-Os CXXFLAGS=-Os "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
+  "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
     --with-data-packaging=library --disable-tools "${options[@]}"
   make -j"$jobs"
   make install
