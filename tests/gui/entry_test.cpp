@@ -30,23 +30,10 @@ namespace {
 
 class Entries : public MainWindowTest {
 protected:
-    void list(const QString& sample)
-    {
-        box->setText(sample);
-        QTest::keyClick(box, Qt::Key_Return);
-        view->viewport()->repaint();
-    }
-
-    std::size_t entryIndex(const std::string& name) const
-    {
-        const auto& listed = window->listedEntries();
-        return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
-    }
-
     // Lists "abc" and makes IPA Gothic the current entry by keys, the focus in the view.
     void listAndGoToGothic()
     {
-        list("abc");
+        listAndPaint("abc");
         view->setFocus();
         const std::size_t gothic = entryIndex("IPAGothic");
         for (std::size_t k = 0; k < gothic; ++k)
@@ -94,7 +81,7 @@ protected:
 
 TEST_F(Entries, RightClickOpensTheMenuOfTheEntryUnderThePointer)
 {
-    list("abc");
+    listAndPaint("abc");
     const std::size_t gothic = entryIndex("IPAGothic");
     const std::size_t fixture = entryIndex("Fixture Sans");
     ASSERT_LT(std::max(gothic, fixture), window->listedEntries().size());
@@ -123,7 +110,7 @@ TEST_F(Entries, RightClickOpensTheMenuOfTheEntryUnderThePointer)
 
 TEST_F(Entries, KeyboardOpensTheMenuOfTheCurrentEntryBelowItsName)
 {
-    list("abc");
+    listAndPaint("abc");
     view->setFocus();
     const std::size_t gothic = entryIndex("IPAGothic");
     ASSERT_GT(gothic, 1u);
@@ -157,7 +144,7 @@ TEST_F(Entries, KeyboardOpensTheMenuOfTheCurrentEntryBelowItsName)
 
 TEST_F(Entries, CurrentEntryMovesByEntriesAndCarriesAFocusMark)
 {
-    list("abc");
+    listAndPaint("abc");
     view->setFocus();
     EXPECT_EQ(view->currentEntryLine(), 0u);
     QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
@@ -196,7 +183,7 @@ TEST_F(Entries, CurrentEntryMovesByEntriesAndCarriesAFocusMark)
 
 TEST_F(Entries, DetailsFromShiftF1AndFromTheMenu)
 {
-    list("abc");
+    listAndPaint("abc");
     view->setFocus();
     const std::size_t gothic = entryIndex("IPAGothic");
     for (std::size_t k = 0; k < gothic; ++k)
@@ -330,7 +317,7 @@ TEST_F(Entries, TooltipsTakeTheWindowColoursOfThePalette)
 
 TEST_F(Entries, DetailsNameTheCharactersAFontLacks)
 {
-    list(QString::fromUtf8("Ag あい漢 gあ"));
+    listAndPaint(QString::fromUtf8("Ag あい漢 gあ"));
     const QString latin = window->entryDetails(entryIndex("Fixture Sans"));
     EXPECT_TRUE(latin.contains(QString::fromUtf8("（3文字なし）あい漢"))) << latin.toStdString();
     const QString gothic = window->entryDetails(entryIndex("IPAGothic"));
@@ -339,7 +326,7 @@ TEST_F(Entries, DetailsNameTheCharactersAFontLacks)
 
 TEST_F(Entries, FilterThatLeavesNoFontSaysSoOutsideTheList)
 {
-    list("abc");
+    listAndPaint("abc");
     EXPECT_TRUE(view->emptyNote().isEmpty());
     window->findChild<QAction*>("FindMnu")->trigger();
     auto* find = window->findChild<QLineEdit*>("FindEbx");

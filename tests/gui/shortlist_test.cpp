@@ -25,19 +25,6 @@ namespace {
 
 class Shortlisting : public MainWindowTest {
 protected:
-    void list(const QString& sample)
-    {
-        box->setText(sample);
-        QTest::keyClick(box, Qt::Key_Return);
-        view->viewport()->repaint();
-    }
-
-    std::size_t entryIndex(const std::string& name) const
-    {
-        const auto listed = window->listedEntries();
-        return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
-    }
-
     // Marks or unmarks by Space on the entry, made current by keys.
     void spaceOn(const std::string& name)
     {
@@ -84,7 +71,7 @@ protected:
 
 TEST_F(Shortlisting, SpaceTheMenuAndAClickOnTheMarkEachSetAndLiftIt)
 {
-    list("abc");
+    listAndPaint("abc");
     const std::size_t gothic = entryIndex("IPAGothic");
     const std::size_t fixture = entryIndex("Fixture Sans");
     ASSERT_LT(std::max(gothic, fixture), window->listedEntries().size());
@@ -135,7 +122,7 @@ TEST_F(Shortlisting, SpaceTheMenuAndAClickOnTheMarkEachSetAndLiftIt)
 // light and dark palettes.
 TEST_F(Shortlisting, MarkIsDrawnInTheHighlightInLightAndDark)
 {
-    list("abc");
+    listAndPaint("abc");
     const std::size_t gothic = entryIndex("IPAGothic");
     spaceOn("IPAGothic");
     view->clearFocus(); // no outline on the current entry, no frame
@@ -169,7 +156,7 @@ TEST_F(Shortlisting, MarkIsDrawnInTheHighlightInLightAndDark)
 // as it counts them.
 TEST_F(Shortlisting, MarkedOnlyCombinesWithTheOtherFilters)
 {
-    list(QStringLiteral("あ漢"));
+    listAndPaint(QStringLiteral("あ漢"));
     const std::set<std::string> marks{"Fixture Sans", "IPAGothic", DefaultFaceName};
     for (const std::string& name : marks)
         spaceOn(name);
@@ -211,12 +198,12 @@ TEST_F(Shortlisting, MarkedOnlyCombinesWithTheOtherFilters)
 // largest size, the size keys act from there, and the size comes back after.
 TEST_F(Shortlisting, MarksOutliveNewListsAndComparingEnlargesTheSamples)
 {
-    list("abc");
+    listAndPaint("abc");
     spaceOn("IPAGothic");
     spaceOn("Fixture Sans");
     const std::vector<std::string> kept = marked();
     ASSERT_EQ(kept.size(), 2u);
-    list("xyz");
+    listAndPaint("xyz");
     EXPECT_EQ(marked(), kept) << "a new list with another sample";
     QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(marked(), kept) << "a size change";

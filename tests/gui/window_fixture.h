@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -28,6 +30,21 @@ protected:
         view = window->findChild<glyphane::view::FontListView*>("MainEdit");
         status = window->findChild<glyphane::platform::StatusLine*>("StatusBar1");
         ASSERT_TRUE(box && view && status);
+    }
+
+    // The sample typed into the box and listed by Enter, the view painted.
+    void listAndPaint(const QString& sample)
+    {
+        box->setText(sample);
+        QTest::keyClick(box, Qt::Key_Return);
+        view->viewport()->repaint();
+    }
+
+    // Where the named font stands among the listed entries (their count if it is not listed).
+    std::size_t entryIndex(const std::string& name) const
+    {
+        const auto& listed = window->listedEntries();
+        return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), name) - listed.begin());
     }
 
 public:
