@@ -126,16 +126,20 @@ std::string rowLine(const std::string& name, const std::string& sample)
     return row;
 }
 
-StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter,
-                      const TextEncoder& encode)
+StringList tableLines(const ListEntries& entries, const std::string& sample, const TextEncoder& encode)
 {
     StringList table;
     table.add(TableStartLine);
-    for (const auto& name : catalogue)
-        if (isListed(name, filter))
-            table.add(encode ? encode(rowLine(name, sample)) : rowLine(name, sample));
+    for (const ListEntry& entry : entries)
+        table.add(encode ? encode(rowLine(entry.name, sample)) : rowLine(entry.name, sample));
     table.add(TableEndLine);
     return table;
+}
+
+StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter,
+                      const TextEncoder& encode)
+{
+    return tableLines(listedEntries(catalogue, filter), sample, encode);
 }
 
 std::string documentText(const StringList& head, const StringList& table, const StringList& foot)

@@ -3,6 +3,7 @@
 // name and sample (one row per font that is not a vertical twin), and the footer
 // template's lines, every line ended by CR LF.
 #include "html_encoding.h"
+#include "list_entry.h"
 #include "sample_list.h"
 #include "string_list.h"
 
@@ -25,10 +26,13 @@ std::string cssFontFamily(const std::string& name);
 // sample is the user's own text and is written as it is, markup included.
 std::string rowLine(const std::string& name, const std::string& sample);
 
-// The table: its start line, a row per catalogue entry that is listed (never a
-// vertical twin; with a filter, only the entries it keeps), in catalogue order,
-// and its end line. Each row goes through `encode` (the templates' encoding,
-// rowEncoder) unless it is empty: the rows are made in UTF-8.
+// The table: its start line, a row per entry in their order, and its end line.
+// Each row goes through `encode` (the templates' encoding, rowEncoder) unless it
+// is empty: the rows are made in UTF-8.
+StringList tableLines(const ListEntries& entries, const std::string& sample, const TextEncoder& encode = {});
+
+// The same table for the entries a list of `catalogue` would hold (never a
+// vertical twin; with a filter, only the entries it keeps).
 StringList tableLines(const StringList& catalogue, const std::string& sample, const EntryFilter& filter = {},
                       const TextEncoder& encode = {});
 

@@ -52,6 +52,29 @@ std::vector<std::string> entryNames(const ListEntries& entries)
     return names;
 }
 
+namespace {
+
+ListEntry entryOf(const StringList& catalogue, std::size_t place, int sizeStep)
+{
+    ListEntry entry;
+    entry.name = catalogue[place];
+    entry.face = entry.name;
+    entry.cataloguePlace = place;
+    entry.sizeStep = sizeStep;
+    return entry;
+}
+
+} // namespace
+
+ListEntries listedEntries(const StringList& catalogue, const EntryFilter& filter, int sizeStep)
+{
+    ListEntries listed;
+    for (std::size_t i = 0; i < catalogue.count(); ++i)
+        if (isListed(catalogue[i], filter))
+            listed.push_back(entryOf(catalogue, i, sizeStep));
+    return listed;
+}
+
 ListEntries listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
                         int sizeStep)
@@ -64,12 +87,7 @@ ListEntries listSamples(SampleView& view, const StringList& catalogue, const std
         const std::string& name = catalogue[i];
         if (!isListed(name, filter))
             continue;
-        ListEntry& entry = listed.emplace_back();
-        entry.name = name;
-        entry.face = name;
-        entry.cataloguePlace = i;
-        entry.sizeStep = sizeStep;
-        appendEntry(view, entry, sample, baseFace);
+        appendEntry(view, listed.emplace_back(entryOf(catalogue, i, sizeStep)), sample, baseFace);
     }
     showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);

@@ -35,6 +35,9 @@ std::size_t listableCount(const StringList& catalogue);
 // by the entries shown out of those there are ("出力完了 213/3003").
 std::string completionText(bool filtered, std::size_t shown, std::size_t listable);
 
+// The entries a list of `catalogue` holds, as listSamples makes them, without a view.
+ListEntries listedEntries(const StringList& catalogue, const EntryFilter& filter = {}, int sizeStep = SampleSizeStep);
+
 // Fills `view` from an empty state. `showStatus` receives the progress text before
 // each entry (vertical twins and filtered-out entries included, so the count is
 // the whole catalogue) and the completion text at the end. Sample lines are

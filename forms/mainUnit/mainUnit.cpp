@@ -288,9 +288,20 @@ bool TmainFrm::HtmlListOut(std::string fileName)
     // The templates are copied as they are; the rows are written in their encoding.
     const glyphane::TextEncoder encode =
         glyphane::rowEncoder(glyphane::templatesEncoding(head, foot), &platform::toCodePage932);
-    const glyphane::StringList table = glyphane::tableLines(FontLst, SmplStr, entryFilter(SmplStr), encode);
+    const glyphane::StringList table = glyphane::tableLines(exportedEntries(SmplStr), SmplStr, encode);
     platform::writeFileAtomically(fileName, glyphane::documentText(head, table, foot));
     return true;
+}
+
+// The list on show, when it was made with the export's sample: every filter
+// change makes the list anew, so it holds what the filter keeps. With no list
+// yet, or another sample since (the coverage filter depends on it), the
+// entries the filter keeps for that sample.
+glyphane::ListEntries TmainFrm::exportedEntries(const std::string& sample)
+{
+    if (listShown_ && listedSample_ == sample)
+        return entries_;
+    return glyphane::listedEntries(FontLst, entryFilter(sample), sampleSizeStep_);
 }
 
 void TmainFrm::showMessage(const std::string& text)

@@ -13,8 +13,8 @@
 // line, a sample line and an empty line), with each entry's note and mark.
 // The marks themselves belong to the fonts, by name, in shortlist_
 // (listing/shortlist.h), and are set on each new list's entries. Printing
-// takes the entries (printing.cpp); the HTML export walks the catalogue with
-// the same entry filter, so both outputs follow the filters as the list does.
+// takes the entries (printing.cpp), and so does the HTML export (mainUnit.cpp),
+// so both outputs follow the filters as the list does.
 #include "listing/sample_list.h"
 #include "listing/shortlist.h"
 #include "listing/string_list.h"
@@ -179,6 +179,7 @@ private:
     void listWith(const std::string& sample);
     void relist();
     glyphane::EntryFilter entryFilter(const std::string& sample);
+    glyphane::ListEntries exportedEntries(const std::string& sample);
     void showMissingMarks(const std::string& sample);
     void setSampleSizeStep(int step);
     std::optional<std::size_t> entryAt(const QPoint& viewportPoint);

@@ -275,6 +275,26 @@ TEST_F(Export, CoverageFilterNarrowsTheFileAsItNarrowsTheList)
     EXPECT_EQ(readAll(desktop + "/again.html"), whole);
 }
 
+// The export follows its own sample: a sample typed after the list was made
+// (and not listed) is the one the coverage filter asks of each font.
+TEST_F(Export, CoverageFilterFollowsASampleTypedSinceTheList)
+{
+    box->setText(QStringLiteral("abc"));
+    QTest::keyClick(box, Qt::Key_Return);
+    window->findChild<QAction*>("CoveredOnlyMnu")->trigger();
+    const auto listed = window->listedEntries();
+    ASSERT_NE(std::find(listed.begin(), listed.end(), "Fixture Sans"), listed.end());
+
+    box->setText(QStringLiteral("あ漢"));
+    exportTo(desktop + "/typed.html");
+    const QByteArray typed = readAll(desktop + "/typed.html");
+    ASSERT_EQ(errorSeen, 0) << errorText.toStdString();
+    QFile::remove(desktop + "/typed.html");
+    EXPECT_TRUE(typed.contains("<TR><TD nowrap>IPAGothic</TD>"));
+    EXPECT_FALSE(typed.contains("<TR><TD nowrap>Fixture Sans</TD>"));
+    EXPECT_TRUE(typed.contains("あ漢</TD></TR>"));
+}
+
 // The marked fonts handed over as a file: with only the marked shown, the
 // export writes their rows alone, in list order; marks alone change nothing.
 TEST_F(Export, ShortlistNarrowsTheFileToTheMarkedFonts)

@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "listing/folder_catalogue.h"
+#include "listing/html_document.h"
 #include "listing/sample_list.h"
 #include "platform/text.h"
 #include "support/file_bytes.h"
@@ -117,6 +118,11 @@ protected:
     QString writeWithFolder(const char* command, const char* dialogName, const QString& name)
     {
         openFolderFromMenu(fonts.path());
+        return writeWith(command, dialogName, name);
+    }
+
+    QString writeWith(const char* command, const char* dialogName, const QString& name)
+    {
         const QString file = home.filePath(name);
         ModalWatcher dialog(dialogName, [&](QWidget* w) {
             static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
@@ -255,6 +261,31 @@ TEST_F(FolderExport, HtmlListsTheFoldersFonts)
     const QString html = QString::fromUtf8(fileBytes(file));
     for (const std::string& name : {Woff, Woff2, TwiceSans, std::string("a@b")})
         EXPECT_TRUE(html.contains(toQString(name))) << name;
+}
+
+// The shortlist handed over with a folder open: the marked fonts of both
+// sources, a folder's under its own name, and with a source chosen, only its own.
+TEST_F(FolderExport, HtmlListsTheMarkedFontsOfTheChosenSource)
+{
+    list(QStringLiteral("abc"));
+    openFolderFromMenu(fonts.path());
+    const std::vector<std::string> marked{"a@b", Woff};
+    for (const std::string& name : marked) {
+        ASSERT_GE(indexOf(name), 0) << name;
+        view->setFocus();
+        view->setCurrentEntryLine(nameLineOf(static_cast<std::size_t>(indexOf(name))));
+        QTest::keyClick(view, Qt::Key_Space);
+    }
+    const auto table = [](const std::vector<std::string>& names) {
+        QByteArray rows = "<head>\r\n<TABLE WIDTH=95% BORDER=1 CELLPADDING=5>\r\n";
+        for (const std::string& name : names)
+            rows += QByteArray::fromStdString(rowLine(name, "abc")) + "\r\n";
+        return rows + "</TABLE>\r\n</foot>\r\n";
+    };
+    action("MarkedOnlyMnu")->trigger();
+    EXPECT_EQ(fileBytes(writeWith("SaveAsMnu", "SaveDlg", "shortlist.html")), table(marked));
+    action("FolderOnlyMnu")->trigger();
+    EXPECT_EQ(fileBytes(writeWith("SaveAsMnu", "SaveDlg", "folder.html")), table({Woff}));
 }
 
 } // namespace

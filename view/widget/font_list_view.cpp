@@ -459,7 +459,7 @@ void FontListView::paintEvent(QPaintEvent* event)
         backgroundReach_.inked(viewWidth);
     }
     if (hasFocus() && !lines_.empty())
-        drawFocusMark(painter);
+        drawFocusMark(painter, shown);
     backgroundReach_.end(event->region().contains(visible));
     prepareAhead(unfinished, topLine_, i);
     inFrame_ = false;
@@ -525,23 +525,22 @@ void FontListView::setEmptyNote(const QString& note)
 // A frame round the current entry's name and sample lines, a pixel wide, the
 // width of the viewport. Drawn by the view rather than the style: styles draw
 // focus frames faint (Fusion's is 1.7:1 on white) or dotted.
-void FontListView::drawFocusMark(QPainter& painter)
+void FontListView::drawFocusMark(QPainter& painter, const std::vector<ScreenLine>& shown)
 {
     const std::size_t first = currentEntryLine();
     const std::size_t end = std::min(gapLineOf(entryOfLine(first)), lines_.size()); // the empty line is left out
     if (end <= topLine_)
         return; // above the screen
-    // Where the entry is, walking from the top line; an entry off the screen has no mark.
+    // Where the entry is: on screen, its place in the table; begun above the
+    // top line, the held heights up to it. An entry below the screen has no mark.
     std::int64_t top = -topOffset_;
     if (first < topLine_) {
         for (std::size_t i = first; i < topLine_; ++i)
             top -= lines_[i].height;
+    } else if (const ScreenLine* on = inTable(shown, first)) {
+        top = on->top;
     } else {
-        for (std::size_t i = topLine_; i < first; ++i) {
-            top += heightOf(i);
-            if (top >= viewport()->height())
-                return;
-        }
+        return;
     }
     std::int64_t bottom = top;
     for (std::size_t i = first; i < std::max(end, first + 1); ++i)

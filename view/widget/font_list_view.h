@@ -274,6 +274,9 @@ private:
     // elsewhere every line on screen is made.
     const std::vector<ScreenLine>& screenLines(bool inPaint = false);
     const ScreenLine* onScreen(std::size_t line);
+    static const ScreenLine* inTable(const std::vector<ScreenLine>& shown, std::size_t line);
+    // The first line below the table of lines on screen, and where its top is.
+    std::pair<std::size_t, std::int64_t> belowScreen();
 
     std::uint32_t faceId(const std::string& face);
     const LineLayout& layoutOf(std::size_t line);
@@ -307,7 +310,8 @@ private:
     void ensureLineVisible(std::size_t line);
     void ensureEntryVisible(std::size_t firstLine);
     void scrollByPage(bool down);
-    void drawFocusMark(QPainter& painter);
+    // The current entry's frame, placed from the paint's table of lines on screen.
+    void drawFocusMark(QPainter& painter, const std::vector<ScreenLine>& shown);
     QRectF markBox(std::size_t line, const LineLayout& layout, std::int64_t top) const;
     // Paints the entry's mark on its name line; gives the ink's right edge.
     double paintMark(QPainter& painter, std::size_t line, const LineLayout& layout, std::int64_t top, bool filled);

@@ -313,16 +313,24 @@ FontListView::Position FontListView::hitTest(const QPoint& point)
 {
     if (lines_.empty())
         return {};
-    std::int64_t y = -topOffset_;
-    std::size_t i = topLine_;
     if (point.y() < 0)
-        return {i > 0 && topOffset_ == 0 ? i - 1 : i, 0};
+        return {topLine_ > 0 && topOffset_ == 0 ? topLine_ - 1 : topLine_, 0};
+    const std::int64_t viewHeight = viewport()->height();
+    const std::vector<ScreenLine>& shown = screenLines();
+    for (const ScreenLine& on : shown)
+        if (point.y() < on.top + on.height)
+            return {on.line, layoutOf(on.line).positionAt(point.x() - TextInset, point.y() - on.top, lines_[on.line].text())};
+    // Below the table: a line whose top is the view's bottom still takes a
+    // point dragged below the view.
+    auto [i, y] = belowScreen();
+    if (!shown.empty() && y > viewHeight)
+        return {shown.back().line, lines_[shown.back().line].text().size()};
     for (; i < lines_.size(); ++i) {
         const LineLayout& layout = layoutOf(i);
         if (point.y() < y + layout.height)
             return {i, layout.positionAt(point.x() - TextInset, point.y() - y, lines_[i].text())};
         y += layout.height;
-        if (y > viewport()->height())
+        if (y > viewHeight)
             break;
     }
     const std::size_t last = std::min(i, lines_.size() - 1);

@@ -189,13 +189,20 @@ void FontListView::ensureLineVisible(std::size_t line)
         scrollByPixels(-up);
         return;
     }
-    // Below: scroll until the line's bottom is at the view's bottom.
+    // Below: scroll until the line's bottom is at the view's bottom. A line on
+    // screen has its place in the table; past it, the lines are walked on.
     const std::int64_t viewHeight = viewport()->height();
-    std::int64_t bottom = -topOffset_;
-    for (std::size_t i = topLine_; i <= line && i < lines_.size(); ++i) {
-        bottom += layoutOf(i).height;
-        if (bottom - layoutOf(i).height > viewHeight * 4)
-            break;
+    std::int64_t bottom = 0;
+    if (const ScreenLine* on = onScreen(line)) {
+        bottom = on->top + on->height;
+    } else {
+        auto [i, top] = belowScreen();
+        bottom = top;
+        for (; i <= line && i < lines_.size(); ++i) {
+            bottom += layoutOf(i).height;
+            if (bottom - layoutOf(i).height > viewHeight * 4)
+                break;
+        }
     }
     if (bottom > viewHeight)
         scrollByPixels(bottom - viewHeight);
@@ -270,10 +277,22 @@ const std::vector<FontListView::ScreenLine>& FontListView::screenLines(bool inPa
 
 const FontListView::ScreenLine* FontListView::onScreen(std::size_t line)
 {
-    const auto& shown = screenLines();
+    return inTable(screenLines(), line);
+}
+
+const FontListView::ScreenLine* FontListView::inTable(const std::vector<ScreenLine>& shown, std::size_t line)
+{
     if (shown.empty() || line < shown.front().line || line > shown.back().line)
         return nullptr;
     return &shown[line - shown.front().line];
+}
+
+std::pair<std::size_t, std::int64_t> FontListView::belowScreen()
+{
+    const auto& shown = screenLines();
+    if (shown.empty())
+        return {topLine_, -topOffset_};
+    return {shown.back().line + 1, shown.back().top + shown.back().height};
 }
 
 std::int64_t FontListView::lineAt(const QPoint& point)
