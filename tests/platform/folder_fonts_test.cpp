@@ -192,7 +192,7 @@ TEST(FolderFontsUnprivileged, FilesTheUserMayNotReadAreCounted)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString root = dir.filePath("fonts");
-        copyFonts(GLYPHANE_WEB_FONTS, root, {"*.woff"});
+        copyFonts(qEnvironmentVariable("GLYPHANE_UNPRIVILEGED_FONTS"), root, {"*.woff"});
         ASSERT_TRUE(QFile::copy(root + "/web-sans.woff", root + "/locked.woff"));
         ASSERT_TRUE(QDir().mkdir(root + "/closed"));
         ASSERT_TRUE(QFile::copy(root + "/web-sans.woff", root + "/closed/inside.woff"));
@@ -207,8 +207,16 @@ TEST(FolderFontsUnprivileged, FilesTheUserMayNotReadAreCounted)
     }
     if (const auto reason = cannotRunAsNobody())
         GTEST_SKIP() << *reason;
+    // The build's folders may be closed to other users (a clone in a private
+    // folder): nobody gets the font from a folder of its own.
+    QTemporaryDir shared(QStringLiteral("/tmp/glyphane-unprivileged-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GLYPHANE_WEB_FONTS "/web-sans.woff"), shared.filePath("web-sans.woff")));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.filePath("web-sans.woff")).constData(), 0644), 0);
     QProcessEnvironment environment;
     environment.insert("GLYPHANE_UNPRIVILEGED", "1");
+    environment.insert("GLYPHANE_UNPRIVILEGED_FONTS", shared.path());
     environment.insert("TMPDIR", "/tmp");
     const UnprivilegedRun run = runAsNobody("FolderFontsUnprivileged.*", environment, 60000);
     ASSERT_TRUE(run.finished);

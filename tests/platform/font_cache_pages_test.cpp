@@ -33,11 +33,9 @@ long residentCacheKb()
 
 TEST(FontCachePages, GivenBackOnceTheFamiliesAreReadAndReadAgainAsTheyWere)
 {
-    // fontconfig maps a folder's cache file only when it finds one: a folder it
-    // has to scan (a fresh build's fixture fonts) is kept in memory of its own,
-    // with no pages to give back. A configuration of its own writes the files first.
-    FcConfigDestroy(FcInitLoadConfigAndFonts());
-
+    // fontconfig maps a folder's cache file only when it finds a valid one: a
+    // folder it has to scan is kept in memory of its own, with no pages to give
+    // back. The build makes the fixture fonts' caches with the fonts.
     const auto families = glyphane::platform::installedFontFamilies();
     ASSERT_FALSE(families.empty());
     EXPECT_EQ(residentCacheKb(), 0);
