@@ -103,8 +103,13 @@ TEST_F(Shortlisting, SpaceTheMenuAndAClickOnTheMarkEachSetAndLiftIt)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark.center());
     EXPECT_FALSE(view->entryMarked(fixture));
     EXPECT_EQ(view->currentEntryLine(), nameLineOf(fixture));
-    // Now shown as an outline on the current entry (the view has the focus
-    // once the window is active again): clicked, it marks it again.
+    // Now shown as an outline on the current entry while the view has the
+    // focus: clicked, it marks it again. (After the menus, the offscreen window
+    // is active again only when the event loop gets to it, which a loaded
+    // machine may put off: the window is made active here.)
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    view->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->markRect(fixture).isNull(); }));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->markRect(fixture).center());
     EXPECT_TRUE(view->entryMarked(fixture));
