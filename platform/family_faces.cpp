@@ -98,10 +98,9 @@ std::vector<char32_t> familyCharacters(const FontFamily& family)
 {
     if (family.face || family.file.empty())
         return faceCharacters(family.face);
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library)
         return {};
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     const auto face = FaceCharacters::open(library.get(), {family.file, family.faceIndex});
     return face ? face->all() : std::vector<char32_t>{};
 }
@@ -127,10 +126,9 @@ std::vector<char32_t> faceCharacters(const FcPattern* face)
 FontVariations fontVariations(const FontFile& file)
 {
     FontVariations variations;
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library)
         return variations;
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     // The face itself, not one of its instances: the axes are the face's.
     const auto reader = FontFileReader::open(library.get(), {file.path, file.faceIndex & 0xFFFF});
     if (!reader || !FT_HAS_MULTIPLE_MASTERS(reader->face()))

@@ -18,8 +18,6 @@ namespace glyphane::platform {
 
 namespace {
 
-struct LibraryDeleter { void operator()(FT_Library library) const { FT_Done_FreeType(library); } };
-
 // Whether the file can be opened at all: what tells a file out of reach from
 // one that holds no font. Asked only of files that gave no face.
 bool opens(const std::string& path)
@@ -110,10 +108,9 @@ std::unique_ptr<FolderFaces> readFolderFaces(const std::vector<std::string>& pat
     std::vector<Outcome> outcomes(count, Outcome::NotRead);
     std::atomic<std::size_t> next{0};
     const auto read = [&] {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0)
+        const FreeTypeLibrary library = newFreeTypeLibrary();
+        if (!library)
             return;
-        const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(raw);
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             if (stop.load(std::memory_order_relaxed))
                 return;

@@ -144,10 +144,9 @@ bool isRasterFace(const FcPattern* font)
 std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> rasterCharacterSet(const FontFile& file)
 {
     std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> characters(FcCharSetCreate(), FcCharSetDestroy);
-    FT_Library raw = nullptr;
-    if (!characters || FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!characters || !library)
         return characters;
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     const auto reader = FontFileReader::open(library.get(), file);
     if (!reader)
         return characters;

@@ -19,6 +19,18 @@
 
 namespace glyphane::platform {
 
+// A FreeType library of the caller's own, for reading files on one thread or
+// in one call; empty when FreeType cannot be set up.
+struct FreeTypeLibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+using FreeTypeLibrary = std::unique_ptr<FT_LibraryRec_, FreeTypeLibraryDeleter>;
+inline FreeTypeLibrary newFreeTypeLibrary()
+{
+    FT_Library library = nullptr;
+    return FreeTypeLibrary(FT_Init_FreeType(&library) == 0 ? library : nullptr);
+}
+
 // What identifies the contents of a file while it is open: a file replaced, cut
 // short or rewritten in place differs in one of these.
 struct FileIdentity {

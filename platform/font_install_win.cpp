@@ -16,7 +16,6 @@ namespace glyphane::platform {
 
 namespace {
 
-struct LibraryDeleter { void operator()(FT_Library library) const { FT_Done_FreeType(library); } };
 struct ShellTextDeleter { void operator()(wchar_t* text) const { CoTaskMemFree(text); } };
 
 const wchar_t* const UserFontsKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
@@ -34,10 +33,9 @@ std::string faceName(FT_Face face)
 // a collection's joined by " & ", then the kind of outlines in brackets.
 std::string valueName(const std::string& path)
 {
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library)
         return {};
-    const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(raw);
     std::string names;
     std::string kind = " (TrueType)";
     const auto first = FontFileReader::open(library.get(), {path, 0});

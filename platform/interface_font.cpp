@@ -18,10 +18,9 @@ namespace glyphane::platform {
 LatinLook latinLookOf(const FontFile& font)
 {
     LatinLook look;
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library)
         return look;
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     const auto reader = FontFileReader::open(library.get(), font);
     if (!reader)
         return look;

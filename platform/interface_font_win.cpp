@@ -87,10 +87,9 @@ InterfaceFont facesOf(const Families::Family& family)
 // looked up in its character map.
 bool coversJapanese(const Families::Family& family)
 {
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0)
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library)
         return false;
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     const auto reader = FontFileReader::open(library.get(), nearest(family, DWRITE_FONT_WEIGHT_NORMAL)->file);
     if (!reader || FT_Select_Charmap(reader->face(), FT_ENCODING_UNICODE) != 0)
         return false;

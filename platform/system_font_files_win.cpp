@@ -107,12 +107,11 @@ std::unordered_map<std::wstring, FontFile> rasterFacesOfFontsFolder()
     const HANDLE search = FindFirstFileW((folder + L"*.fon").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return faces;
-    FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0) {
+    const FreeTypeLibrary library = newFreeTypeLibrary();
+    if (!library) {
         FindClose(search);
         return faces;
     }
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(raw, FT_Done_FreeType);
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
