@@ -44,11 +44,12 @@ test-sanitize: deps
 	@ctest --preset sanitize
 
 # The view's and the windows' tests again, built with ThreadSanitizer (clang):
-# the view makes lines ahead on a second thread, and the windows read the font
-# list on another. Fails on any report not in tests/sanitizers/tsan.supp. The
-# cases that start child processes are left out (gui.child_processes, and the
-# hostile-fonts run, which ends in a browser): QProcess's vfork-style clone
-# kills a ThreadSanitizer process.
+# the view makes lines ahead on a second thread, the windows read folders of
+# fonts on another, and each hands its result back through platform's thread
+# wake. Fails on any report not in tests/sanitizers/tsan.supp. The cases that
+# start child processes are left out (gui.child_processes, and the hostile-fonts
+# run, which ends in a browser): QProcess's vfork-style clone kills a
+# ThreadSanitizer process.
 test-thread: deps
 	@cmake --preset thread -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset thread

@@ -1,10 +1,11 @@
 #include "folder_reading.h"
 
-#include <QMetaObject>
-
 namespace glyphane {
 
-FolderReading::FolderReading(QObject* parent) : QObject(parent) {}
+FolderReading::FolderReading(QObject* parent)
+    : QObject(parent), wake_(new platform::ThreadWake([this] { deliver(); }, this))
+{
+}
 
 FolderReading::~FolderReading()
 {
@@ -27,24 +28,35 @@ void FolderReading::start(std::vector<std::string> paths, Done done)
         thread_.join();
     stop_ = std::make_unique<std::atomic<bool>>(false);
     busy_ = true;
+    done_ = std::move(done);
     const unsigned generation = ++generation_;
     const std::atomic<bool>* stop = stop_.get();
-    thread_ = std::jthread([this, stop, generation, paths = std::move(paths), done = std::move(done)] {
+    thread_ = std::jthread([this, stop, generation, paths = std::move(paths)] {
         std::shared_ptr<platform::FolderFaces> faces = platform::readFolderFaces(paths, *stop);
         if (stop->load())
             return;
-        // Queued to this object: run by the window's event loop, never if the
-        // object has gone or the reading was stopped meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, faces, done] {
-                if (generation != generation_)
-                    return;
-                busy_ = false;
-                done(faces);
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(readMutex_);
+            read_ = Read{generation, std::move(faces)};
+        }
+        wake_->wake();
     });
+}
+
+void FolderReading::deliver()
+{
+    std::optional<Read> read;
+    {
+        const std::lock_guard lock(readMutex_);
+        read.swap(read_);
+    }
+    // A reading stopped, or replaced by a newer one, since it was queued is
+    // dropped.
+    if (!read || read->generation != generation_)
+        return;
+    busy_ = false;
+    const Done done = std::move(done_);
+    done(std::move(read->faces));
 }
 
 } // namespace glyphane

@@ -5,12 +5,15 @@
 // event loop; a reading still going when the window closes is stopped and
 // waited for.
 #include "platform/folder_fonts.h"
+#include "platform/thread_wake.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +36,17 @@ public:
     void stop();
 
 private:
+    // A reading's faces, handed from its thread to this object's.
+    struct Read {
+        unsigned generation;
+        std::shared_ptr<platform::FolderFaces> faces;
+    };
+    void deliver();
+
+    platform::ThreadWake* wake_;
+    std::mutex readMutex_;
+    std::optional<Read> read_;
+    Done done_;
     std::unique_ptr<std::atomic<bool>> stop_;
     std::jthread thread_;
     bool busy_ = false;

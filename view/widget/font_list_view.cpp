@@ -75,14 +75,14 @@ void FontListView::setPreparingAhead(bool on)
         preparer_->setFeatures(layouts_.features());
         // On the thread: the view repaints, on its own thread, when a line it
         // shows unfinished may be ready.
-        preparer_->setOnMade([this] {
-            QMetaObject::invokeMethod(
-                this, [this] {
+        if (!madeAhead_)
+            madeAhead_ = new platform::ThreadWake(
+                [this] {
                     if (!unfinished_.empty())
                         viewport()->update();
                 },
-                Qt::QueuedConnection);
-        });
+                this);
+        preparer_->setOnMade([wake = madeAhead_] { wake->wake(); });
     }
 }
 

@@ -31,6 +31,7 @@
 #include "view/render/line_renderer.h"
 #include "platform/font_headers.h"
 #include "platform/interface_font.h"
+#include "platform/thread_wake.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
 #include "view/widget/background_reach.h"
@@ -343,6 +344,9 @@ private:
     std::unique_ptr<FontFiles> fonts_;
     LineRenderer renderer_;
     BackgroundReach backgroundReach_;
+    // Wakes the view when the thread has made a line; a child of the view, so
+    // it outlives the preparer's thread.
+    platform::ThreadWake* madeAhead_ = nullptr;
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
     using Clock = std::chrono::steady_clock;
