@@ -1,5 +1,6 @@
 #include "fontSheet.h"
 
+#include "axes_bar.h"
 #include "forms/error_box.h"
 #include "listing/feature_tags.h"
 #include "listing/glyph_groups.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,41 +166,8 @@ QWidget* TfontSheetFrm::buildSizesTab()
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!variations_.axes.empty()) {
-        // A variable font: its axes with their ranges, and its named instances
-        // to draw the ladder in.
-        auto* bar = new QWidget;
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(8, 6, 8, 6);
-        QStringList axes;
-        for (const auto& axis : variations_.axes)
-            axes << QStringLiteral("%1 (%2) %3–%4、標準 %5")
-                        .arg(toQString(axis.name), toQString(axis.tag))
-                        .arg(axis.minimum)
-                        .arg(axis.maximum)
-                        .arg(axis.standard);
-        auto* axesLabel = new QLabel(QStringLiteral("軸: ") + axes.join(QStringLiteral(" / ")));
-        axesLabel->setObjectName("AxesLbl");
-        axesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(axesLabel, 1);
-        auto* instanceLabel = new QLabel(QStringLiteral("名前付きインスタンス(&I):"));
-        InstanceCbx = new QComboBox;
-        InstanceCbx->setObjectName("InstanceCbx");
-        instanceLabel->setBuddy(InstanceCbx);
-        InstanceCbx->addItem(QStringLiteral("既定"), drawn_.faceIndex);
-        for (std::size_t n = 0; n < variations_.instances.size(); ++n) {
-            const auto& instance = variations_.instances[n];
-            QString name = QStringLiteral("インスタンス %1").arg(n + 1);
-            for (const auto& face : faces_)
-                if (face.file.path == drawn_.path && face.file.faceIndex == instance.faceIndex && !face.style.empty())
-                    name = toQString(face.style);
-            InstanceCbx->addItem(name, instance.faceIndex);
-        }
-        connect(InstanceCbx, &QComboBox::currentIndexChanged, this, &TfontSheetFrm::InstanceCbxChange);
-        row->addWidget(instanceLabel);
-        row->addWidget(InstanceCbx);
-        layout->addWidget(bar);
-    }
+    if (QWidget* axes = buildAxesBar())
+        layout->addWidget(axes);
     if (QWidget* features = buildFeaturesBar())
         layout->addWidget(features);
     ladder_ = new glyphane::view::SampleColumn(*fonts_);
@@ -289,11 +256,36 @@ void TfontSheetFrm::FeatureChkToggle(const std::string& tag, bool on)
         faceColumn_->setFeatures(features_);
 }
 
-void TfontSheetFrm::InstanceCbxChange(int index)
+// A variable font: a slider for each of its axes and its named instances, the
+// ladder drawn where they stand.
+QWidget* TfontSheetFrm::buildAxesBar()
 {
-    if (!InstanceCbx || index < 0)
-        return;
-    drawn_.faceIndex = InstanceCbx->itemData(index).toInt();
+    if (variations_.axes.empty())
+        return nullptr;
+    std::vector<QString> names;
+    for (std::size_t n = 0; n < variations_.instances.size(); ++n) {
+        const int index = variations_.instances[n].faceIndex;
+        const auto face = std::find_if(faces_.begin(), faces_.end(), [&](const glyphane::platform::FamilyFace& f) {
+            return f.file.path == drawn_.path && f.file.faceIndex == index && !f.style.empty();
+        });
+        names.push_back(face != faces_.end() ? toQString(face->style) : QStringLiteral("インスタンス %1").arg(n + 1));
+    }
+    axes_ = new AxesBar(drawn_, variations_, names);
+    connect(axes_, &AxesBar::drawnChanged, this, &TfontSheetFrm::AxesBarChange);
+    // A font of dozens of axes keeps the ladder in sight: the sliders scroll.
+    auto* area = new QScrollArea;
+    area->setObjectName("AxesArea");
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(axes_);
+    area->setMaximumHeight(std::min(axes_->sizeHint().height(), 6 * axes_->fontMetrics().height() + 24) + 2);
+    return area;
+}
+
+void TfontSheetFrm::AxesBarChange()
+{
+    drawn_ = axes_->drawn();
     std::vector<glyphane::view::SampleRow> rows = ladder_->rows();
     for (auto& row : rows)
         row.file = drawn_;
@@ -393,6 +385,8 @@ glyphane::view::SheetToPrint TfontSheetFrm::sheetToPrint() const
     for (const auto& feature : features_.list())
         typed.push_back({glyphane::view::featureText(feature.tag), feature.value});
     sheet.featuresText = glyphane::featuresHeaderText(typed);
+    if (const std::string axes = axes_ ? axes_->headerText() : std::string(); !axes.empty())
+        sheet.featuresText += (sheet.featuresText.empty() ? "" : " ") + axes;
     return sheet;
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
+class AxesBar;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
@@ -64,13 +64,14 @@ public:
     void PdfMnuClick();
     void CopyMnuClick();
     void SelectAllMnuClick();
-    void InstanceCbxChange(int index);
+    void AxesBarChange();
     // A feature's toggle: on, or back to what the font does by default.
     void FeatureChkToggle(const std::string& tag, bool on);
 
 private:
     void buildMenus();
     QWidget* buildSizesTab();
+    QWidget* buildAxesBar();
     QWidget* buildFeaturesBar();
     QWidget* buildFacesTab();
     QWidget* buildGlyphsTab();
@@ -88,7 +89,7 @@ private:
     glyphane::view::SampleColumn* faceColumn_ = nullptr;
     glyphane::view::GlyphGrid* grid_ = nullptr;
     QLabel* CharacterLbl = nullptr;
-    QComboBox* InstanceCbx = nullptr;
+    AxesBar* axes_ = nullptr;
     QPlainTextEdit* DetailsEdit = nullptr;
 };
 
