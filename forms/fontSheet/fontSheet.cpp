@@ -51,7 +51,7 @@ namespace {
 // A sheet holds a few faces open and the glyphs of a screen or two: the grid
 // shows a few hundred glyphs at once.
 constexpr std::size_t SheetOpenFaces = 8;
-constexpr std::size_t SheetGlyphBytes = 24u << 20;
+constexpr std::size_t SheetGlyphBytes = 12u << 20;
 constexpr int PdfDotsPerInch = 300;
 // A hostile font may list thousands of features; the bar shows the first of them.
 constexpr int MostFeaturesShown = 240;
