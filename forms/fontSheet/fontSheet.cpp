@@ -34,6 +34,7 @@
 
 #if GLYPHANE_PRINT_DIALOGS
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #endif
 
@@ -138,6 +139,13 @@ void TfontSheetFrm::buildMenus()
     connect(print, &QAction::triggered, this, &TfontSheetFrm::PrintMnuClick);
 #else
     print->setVisible(false);
+#endif
+    QAction* preview = file->addAction(QStringLiteral("印刷プレビュー(&V)..."));
+    preview->setObjectName("SheetPrintPreviewMnu");
+#if GLYPHANE_PRINT_DIALOGS
+    connect(preview, &QAction::triggered, this, &TfontSheetFrm::PrintPreviewMnuClick);
+#else
+    preview->setVisible(false);
 #endif
     QAction* pdf = file->addAction(QStringLiteral("PDFに書き出す(&E)..."));
     pdf->setObjectName("SheetPdfMnu");
@@ -426,28 +434,61 @@ void TfontSheetFrm::PdfMnuClick()
 }
 
 #if GLYPHANE_PRINT_DIALOGS
+namespace {
+
+void setUpPage(QPrinter& printer, const std::string& family)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The dialogs offer the job's name as the file to print to.
+    printer.setDocName(toQString(glyphane::printDocumentName(family)));
+}
+
+} // namespace
+
+// A printer chosen in a dialog: a file is written as the PDF command writes
+// it, so that a failure keeps an earlier file as it was.
+void TfontSheetFrm::printTo(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(printer.outputFileName());
+        return;
+    }
+    ListPrinter sheet(glyphane::view::printedSheet(sheetToPrint()));
+    if (sheet.print(printer, keepPainting(), [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
+        throw glyphane::Error("印刷できませんでした");
+}
+
 void TfontSheetFrm::PrintMnuClick()
 {
     runGuarded(this, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setDocName(toQString(glyphane::printDocumentName(subject_.family.name)));
+        setUpPage(printer, subject_.family.name);
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("SheetPrintDlg");
         dialog.setWindowTitle(QStringLiteral("印刷"));
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-            writePdf(printer.outputFileName());
-            return;
-        }
-        ListPrinter sheet(glyphane::view::printedSheet(sheetToPrint()));
-        if (sheet.print(printer, keepPainting(), [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
-            throw glyphane::Error("印刷できませんでした");
+        if (dialog.exec() == QDialog::Accepted)
+            printTo(printer);
+    });
+}
+
+void TfontSheetFrm::PrintPreviewMnuClick()
+{
+    runGuarded(this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPage(printer, subject_.family.name);
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName("SheetPrintPreviewDlg");
+        preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
+        // Painted for the preview, and again for the printer its print button chooses.
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+            runGuarded(this, [this, target] { printTo(*target); });
+        });
+        preview.exec();
     });
 }
 #else
 void TfontSheetFrm::PrintMnuClick() {}
+void TfontSheetFrm::PrintPreviewMnuClick() {}
 #endif
 
 TfontSheetFrm* openFontSheet(QWidget* parent, glyphane::platform::FontFinder& finder, const std::string& name,

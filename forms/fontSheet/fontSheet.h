@@ -19,6 +19,7 @@
 
 class AxesBar;
 class QLabel;
+class QPrinter;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -61,6 +62,7 @@ public:
     glyphane::view::SheetToPrint sheetToPrint() const;
 
     void PrintMnuClick();
+    void PrintPreviewMnuClick();
     void PdfMnuClick();
     void CopyMnuClick();
     void SelectAllMnuClick();
@@ -70,6 +72,7 @@ public:
 
 private:
     void buildMenus();
+    void printTo(QPrinter& printer);
     QWidget* buildSizesTab();
     QWidget* buildAxesBar();
     QWidget* buildFeaturesBar();

@@ -30,7 +30,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -90,6 +94,16 @@ QString pdfText(const QString& pdf)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdfinfo", {pdf});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // The advance of the glyphs a laid-out sample draws.
@@ -510,6 +524,34 @@ TEST(SheetPdf, HeaderNamesTheCoordinatesTheLadderIsDrawnAt)
     const QString light = pdfText(dir.filePath("light.pdf"));
     EXPECT_TRUE(light.contains(QStringLiteral("Fixture Variable")));
     EXPECT_FALSE(light.contains(QStringLiteral("軸")));
+}
+
+// The preview shows the pages the PDF has, under the family's name as the job's.
+TEST(SheetPdf, PrintPreviewShowsThePagesOfThePdf)
+{
+    auto sheet = openSheet("Fixture Mincho", "ABC亜", ipaInterface());
+    ASSERT_TRUE(sheet);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("sheet.pdf")));
+    const int pages = pdfPages(dir.filePath("sheet.pdf"));
+    ASSERT_GT(pages, 1);
+    auto* item = sheet->findChild<QAction*>("SheetPrintPreviewMnu");
+    ASSERT_TRUE(item);
+    int previewPages = -1;
+    QString title, job;
+    ModalWatcher preview("SheetPrintPreviewDlg", [&](QWidget* w) {
+        title = w->windowTitle();
+        job = static_cast<QPrintPreviewDialog*>(w)->printer()->docName();
+        if (auto* pagesShown = w->findChild<QPrintPreviewWidget*>())
+            previewPages = pagesShown->pageCount();
+        static_cast<QDialog*>(w)->reject();
+    });
+    item->trigger();
+    EXPECT_EQ(previewPages, pages);
+    EXPECT_EQ(title, QStringLiteral("印刷プレビュー"));
+    EXPECT_EQ(job, QStringLiteral("Glyphane - Fixture Mincho"));
 }
 
 // On the typesetting fixture: "Tate Mincho" has 'palt', which narrows あ from
