@@ -82,6 +82,19 @@ platform::InterfaceFont ipaInterface()
     return {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}};
 }
 
+// The same, shown and exposed; null when either fails.
+std::unique_ptr<TfontSheetFrm> shownSheet(const std::string& name, const std::string& sample,
+                                         const platform::InterfaceFont& interfaceFont = platform::japaneseInterfaceFont())
+{
+    auto sheet = openSheet(name, sample, interfaceFont);
+    if (sheet) {
+        sheet->show();
+        if (!QTest::qWaitForWindowExposed(sheet.get()))
+            sheet.reset();
+    }
+    return sheet;
+}
+
 std::string fileName(const std::string& path)
 {
     return path.substr(path.find_last_of('/') + 1);
@@ -292,10 +305,8 @@ int inkWidth(view::SampleColumn& column, std::size_t i)
 
 TEST(SheetAxes, SlidersMovedByKeysRedrawTheLadderAndNamedInstancesSetThem)
 {
-    auto sheet = openSheet("Fixture Variable", "III");
+    auto sheet = shownSheet("Fixture Variable", "III");
     ASSERT_TRUE(sheet);
-    sheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     auto* weight = sheet->findChild<QSlider*>("AxisSld_wght");
     auto* width = sheet->findChild<QSlider*>("AxisSld_wdth");
     auto* weightValue = sheet->findChild<QLabel*>("AxisValueLbl_wght");
@@ -507,10 +518,8 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
 // instance it says nothing, the instance being a face of the font.
 TEST(SheetPdf, HeaderNamesTheCoordinatesTheLadderIsDrawnAt)
 {
-    auto sheet = openSheet("Fixture Variable", "III", ipaInterface());
+    auto sheet = shownSheet("Fixture Variable", "III", ipaInterface());
     ASSERT_TRUE(sheet);
-    sheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     auto* weight = sheet->findChild<QSlider*>("AxisSld_wght");
     ASSERT_TRUE(weight);
     weight->setFocus();
@@ -529,10 +538,8 @@ TEST(SheetPdf, HeaderNamesTheCoordinatesTheLadderIsDrawnAt)
 // The preview shows the pages the PDF has, under the family's name as the job's.
 TEST(SheetPdf, PrintPreviewShowsThePagesOfThePdf)
 {
-    auto sheet = openSheet("Fixture Mincho", "ABC亜", ipaInterface());
+    auto sheet = shownSheet("Fixture Mincho", "ABC亜", ipaInterface());
     ASSERT_TRUE(sheet);
-    sheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
     QTemporaryDir dir;
     ASSERT_TRUE(sheet->writePdf(dir.filePath("sheet.pdf")));
     const int pages = pdfPages(dir.filePath("sheet.pdf"));
