@@ -282,6 +282,11 @@ void TmainFrm::installFolderFont(const std::string& name)
     for (auto& family : folderFamilies_) {
         if (family.file == file && !taken.contains(family.name)) {
             installedFrom_.insert(family.file);
+            // The user's mark goes with the font to its installed name.
+            if (const std::string folderName = glyphane::folderEntryName(family.name); shortlist_.contains(folderName)) {
+                shortlist_.set(folderName, false);
+                shortlist_.set(family.name, true);
+            }
             family.file = installed;
             family.source = glyphane::FontSource::Installed;
             installedSince_.push_back(std::move(family));
