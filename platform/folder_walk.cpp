@@ -94,7 +94,7 @@ private:
         // Each name with the type the folder gives it, so that a plain file or
         // folder needs no call of its own; a link, or a name whose type the
         // file system does not give, is looked at by visit().
-        std::vector<std::pair<std::string, fs::file_type>> names;
+        std::vector<std::pair<fs::path::string_type, fs::file_type>> names;
         fs::directory_iterator it(path, error);
         if (error) {
             ++found_.unreadable;
