@@ -276,7 +276,12 @@ QWidget* TfontSheetFrm::buildAxesBar()
         const auto face = std::find_if(faces_.begin(), faces_.end(), [&](const glyphane::platform::FamilyFace& f) {
             return f.file.path == drawn_.path && f.file.faceIndex == index && !f.style.empty();
         });
-        names.push_back(face != faces_.end() ? toQString(face->style) : QStringLiteral("インスタンス %1").arg(n + 1));
+        // The style fontconfig gives it, in the user's language; else its
+        // name in the font (fontconfig lists no instances on Windows).
+        const std::string& own = variations_.instances[n].name;
+        names.push_back(face != faces_.end() ? toQString(face->style)
+                        : !own.empty()       ? toQString(own)
+                                             : QStringLiteral("インスタンス %1").arg(n + 1));
     }
     axes_ = new AxesBar(drawn_, variations_, names);
     connect(axes_, &AxesBar::drawnChanged, this, &TfontSheetFrm::AxesBarChange);

@@ -220,6 +220,11 @@ TEST(FontSheet, VariableFontShowsItsAxesAndDrawsTheLadderInTheChosenInstance)
     EXPECT_EQ(variations.axes[1].tag, "wdth");
     EXPECT_DOUBLE_EQ(variations.axes[1].minimum, 75);
     ASSERT_EQ(variations.instances.size(), 3u);
+    // Named by the font itself, whether or not fontconfig lists the instances.
+    std::vector<std::string> names;
+    for (const auto& instance : variations.instances)
+        names.push_back(instance.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Light", "Regular", "Condensed Bold"}));
     auto* instances = sheet->findChild<QComboBox*>("InstanceCbx");
     ASSERT_TRUE(instances);
     ASSERT_EQ(instances->count(), 4);
