@@ -225,6 +225,7 @@ void TmainFrm::rebuildCatalogue()
     fontFiles_ = platform::fontFilesByName(families);
     ui->MainEdit->setFontFiles(fontFiles_);
     finder_ = std::make_unique<platform::FontFinder>(std::move(families));
+    ++catalogueGeneration_;
 }
 
 glyphane::EntryFilter TmainFrm::sourceFilter(glyphane::EntryFilter filter) const

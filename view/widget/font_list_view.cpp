@@ -121,7 +121,11 @@ void FontListView::clear()
     }
     ++generation_;
     lines_.clear();
-    annotations_.clear();
+    noteOf_.clear();
+    noteOf_.shrink_to_fit();
+    noteTexts_.clear();
+    noteIndex_.clear();
+    lastNote_.clear();
     marks_.clear();
     markCount_ = 0;
     heightGuess_.forgetTexts();
@@ -208,6 +212,57 @@ void FontListView::appendLine(const std::string& text)
     }
 }
 
+void FontListView::appendEntries(const std::vector<ListEntry>& entries, const std::string& sample,
+                                 const std::string& baseFace)
+{
+    if (entries.empty())
+        return;
+    // The lines appendEntry gives, one entry after another: the name in the
+    // base face at the insertion size, the sample in the entry's face larger by
+    // its step, the empty line in its face at the insertion size.
+    const std::size_t first = lines_.size();
+    lines_.reserve(first + entries.size() * LinesPerEntry);
+    const std::uint32_t baseId = faceId(baseFace);
+    const auto sampleText = std::make_shared<const std::string>(sample);
+    const auto emptyText = std::make_shared<const std::string>();
+    const auto pointsOf = [](int points) { return static_cast<std::int16_t>(std::clamp(points, 1, 1000)); };
+    const std::int16_t basePoints = pointsOf(insertionPoints_);
+    const std::int64_t baseHeight = LineHeightGuess::estimate(pixelsFor(basePoints));
+    std::int16_t samplePoints = 0;
+    std::int64_t sampleHeight = 0;
+    for (const ListEntry& entry : entries) {
+        const std::size_t place = entry.cataloguePlace;
+        if (place >= placeNames_.size()) {
+            placeNames_.resize(place + 1);
+            placeFaces_.resize(place + 1, UINT32_MAX);
+        }
+        std::shared_ptr<const std::string>& name = placeNames_[place];
+        if (!name || *name != entry.name)
+            name = std::make_shared<const std::string>(entry.name);
+        std::uint32_t& face = placeFaces_[place];
+        if (face >= faceNames_.size() || faceNames_[face] != entry.face)
+            face = faceId(entry.face);
+        if (const std::int16_t points = pointsOf(insertionPoints_ + entry.sizeStep); points != samplePoints) {
+            samplePoints = points;
+            sampleHeight = LineHeightGuess::estimate(pixelsFor(points));
+        }
+        lines_.push_back(StoredLine{name, baseId, basePoints, false, baseHeight});
+        lines_.push_back(StoredLine{sampleText, face, samplePoints, false, sampleHeight});
+        lines_.push_back(StoredLine{emptyText, face, basePoints, false, baseHeight});
+        totalHeight_ += baseHeight + sampleHeight + baseHeight;
+    }
+    insertionFace_ = entries.back().face;
+    ++generation_;
+    if (QAccessible::isActive() && !unannouncedLine_) {
+        unannouncedLine_ = first;
+        QTimer::singleShot(0, this, &FontListView::announceAppendedLines);
+    }
+    if (!rangeDirty_) {
+        rangeDirty_ = true;
+        viewport()->update();
+    }
+}
+
 void FontListView::announceAppendedLines()
 {
     if (unannouncedLine_ && *unannouncedLine_ < lines_.size())
@@ -224,26 +279,41 @@ std::vector<SampleView::Line> FontListView::lines() const
     return out;
 }
 
-void FontListView::setLineAnnotation(std::size_t line, std::string note)
+void FontListView::setLineAnnotation(std::size_t line, const std::string& note)
 {
     if (note.empty()) {
-        annotations_.erase(line);
+        if (line < noteOf_.size())
+            noteOf_[line] = 0;
     } else {
-        // A list gives most of its entries one of a few notes: each line shares
-        // the text of the note before it when it is the same.
-        if (note != lastNote_) {
-            lastNoteText_ = toQString(note);
-            lastNote_ = std::move(note);
+        if (noteTexts_.empty() || note != lastNote_) {
+            const auto [it, added] = noteIndex_.try_emplace(note, static_cast<std::uint32_t>(noteTexts_.size()));
+            if (added)
+                noteTexts_.push_back(toQString(note));
+            lastNoteIndex_ = it->second;
+            lastNote_ = note;
         }
-        annotations_[line] = lastNoteText_;
+        if (line >= noteOf_.size())
+            noteOf_.resize(std::max(line + 1, lines_.size()), 0);
+        noteOf_[line] = lastNoteIndex_ + 1;
     }
-    viewport()->update();
+    // A list sets a note on most of its entries at once: one repaint for them.
+    if (!noteUpdatePending_) {
+        noteUpdatePending_ = true;
+        viewport()->update();
+    }
+}
+
+const QString* FontListView::annotationOf(std::size_t line) const
+{
+    if (line >= noteOf_.size() || noteOf_[line] == 0)
+        return nullptr;
+    return &noteTexts_[noteOf_[line] - 1];
 }
 
 std::string FontListView::lineAnnotation(std::size_t line) const
 {
-    const auto it = annotations_.find(line);
-    return it == annotations_.end() ? std::string() : toStdString(it->second);
+    const QString* note = annotationOf(line);
+    return note ? toStdString(*note) : std::string();
 }
 
 QString FontListView::toPlainText() const
@@ -306,10 +376,18 @@ void FontListView::resetHeights()
     ++heightsVersion_;
     totalHeight_ = 0;
     aboveTop_ = 0;
+    // A list has lines of a few sizes only, and asking the widget its dpi costs
+    // more than the rest of a line's step: each size's estimate is made once.
+    std::int16_t lastPoints = 0;
+    std::int64_t lastEstimate = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         StoredLine& line = lines_[i];
         line.laidOut = false;
-        line.height = LineHeightGuess::estimate(pixelsFor(line.points));
+        if (line.points != lastPoints) {
+            lastPoints = line.points;
+            lastEstimate = LineHeightGuess::estimate(pixelsFor(line.points));
+        }
+        line.height = lastEstimate;
         totalHeight_ += line.height;
         if (i < topLine_)
             aboveTop_ += line.height;
@@ -396,6 +474,7 @@ void FontListView::paintEvent(QPaintEvent* event)
 {
     // A paint that finishes lines shown unfinished has a frame's time of its
     // own, in which the view makes some of them itself.
+    noteUpdatePending_ = false;
     const bool finishing = !unfinished_.empty() && !inFrame_;
     if (finishing)
         startInputFrame();
@@ -434,10 +513,10 @@ void FontListView::paintEvent(QPaintEvent* event)
             backgroundReach_.inked(TextInset
                                    + renderer_.paint(painter, *layout, lines_[line].text(), y, colours, ratio,
                                                      selectionOn(line), visible.translated(-TextInset, 0)));
-            if (const auto note = annotations_.find(line); note != annotations_.end())
+            if (const QString* note = annotationOf(line))
                 backgroundReach_.inked(TextInset
                                        + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[line].points),
-                                                                 noteColour(), note->second));
+                                                                 noteColour(), *note));
             if (marksInUse_ && lineRole(line) == EntryLine::Name && markShownOn(line))
                 backgroundReach_.inked(TextInset + paintMark(painter, line, *layout, y, entryMarked(entryOfLine(line))));
             painter.translate(-TextInset, 0);
