@@ -85,13 +85,20 @@ ListEntries listEntries(SampleView& view, const StringList& catalogue, const std
     const std::string baseFace = view.baseFaceName();
     // The entries first, then their lines in one go: nothing draws the view
     // until the run ends, so the lines need not follow each entry's progress.
-    ListEntries listed;
+    // The places before the entries, so that the entries take no more room
+    // than they need: at fifty thousand entries, growing them by doubling
+    // held half as much again for a moment.
+    std::vector<std::size_t> places;
     for (std::size_t i = 0; i < catalogue.count(); ++i) {
         if (showProgress)
             showStatus(progressText(i, catalogue.count()));
         if (isListed(catalogue[i], filter))
-            listed.push_back(entryOf(catalogue, i, sizeStep));
+            places.push_back(i);
     }
+    ListEntries listed;
+    listed.reserve(places.size());
+    for (const std::size_t place : places)
+        listed.push_back(entryOf(catalogue, place, sizeStep));
     view.appendEntries(listed, sample, baseFace);
     showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);

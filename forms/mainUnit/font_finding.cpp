@@ -65,6 +65,8 @@ glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
 
 void TmainFrm::listWith(const std::string& sample, bool relisting)
 {
+    // The entries on show go before the new ones are made, not after.
+    entries_ = {};
     entries_ = (relisting ? glyphane::relistSamples : glyphane::listSamples)(
         *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
         sampleSizeStep_);

@@ -367,8 +367,11 @@ private:
     static constexpr std::int64_t FarFromTheEnd = 4;
     std::unordered_map<std::string, FontFile> fontFiles_;
     LineHeightGuess heightGuess_;
-    std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
-    bool isLargeFile(const std::string& path);
+    // Whether a file is over a megabyte, by its entry in fontFiles_ (whose
+    // nodes stay where they are until the files are set anew, which forgets
+    // these): a pointer, not a copy of every path a scroll has passed.
+    std::unordered_map<const FontFile*, bool> largeFiles_;
+    bool isLargeFile(const FontFile& file);
     bool costlyToOpen(const FontFile& file);
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
