@@ -222,6 +222,7 @@ void FontListView::appendEntries(const std::vector<ListEntry>& entries, const st
     // its step, the empty line in its face at the insertion size.
     const std::size_t first = lines_.size();
     lines_.reserve(first + entries.size() * LinesPerEntry);
+    faceNames_.reserve(faceNames_.size() + (entries.size() > placeFaces_.size() ? entries.size() : 0));
     const std::uint32_t baseId = faceId(baseFace);
     const auto sampleText = std::make_shared<const std::string>(sample);
     const auto emptyText = std::make_shared<const std::string>();
@@ -239,9 +240,17 @@ void FontListView::appendEntries(const std::vector<ListEntry>& entries, const st
         std::shared_ptr<const std::string>& name = placeNames_[place];
         if (!name || *name != entry.name)
             name = std::make_shared<const std::string>(entry.name);
+        // A place met for the first time takes a face of its own, with no
+        // lookup (a face may so have two ids, which is no matter: an id only
+        // names its face); a place whose face changed looks it up, so that
+        // the faces grow with the catalogue's places, not with its changes.
         std::uint32_t& face = placeFaces_[place];
-        if (face >= faceNames_.size() || faceNames_[face] != entry.face)
+        if (face == UINT32_MAX) {
+            face = static_cast<std::uint32_t>(faceNames_.size());
+            faceNames_.push_back(entry.face);
+        } else if (faceNames_[face] != entry.face) {
             face = faceId(entry.face);
+        }
         if (const std::int16_t points = pointsOf(insertionPoints_ + entry.sizeStep); points != samplePoints) {
             samplePoints = points;
             sampleHeight = LineHeightGuess::estimate(pixelsFor(points));
