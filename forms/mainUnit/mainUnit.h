@@ -25,6 +25,7 @@
 #include "listing/feature_tags.h"
 #include "view/fonts/face_features.h"
 #include "view/print/list_printer.h"
+#include "view/widget/family_files.h"
 
 #include <QMainWindow>
 
@@ -201,7 +202,7 @@ private:
     QFileDialog* PdfDlg = nullptr; // owned by the form
 
     // What printing draws with: each family's font file, and the interface font.
-    std::unordered_map<std::string, glyphane::platform::FontFile> fontFiles_;
+    glyphane::view::FamilyFiles fontFiles_; // the view's own, shared
     glyphane::platform::InterfaceFont interfaceFont_;
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;

@@ -100,6 +100,11 @@ void FontListView::setSampleFeatures(FontFeatures features)
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
+    setFontFiles(FamilyFiles(std::move(files)));
+}
+
+void FontListView::setFontFiles(FamilyFiles files)
+{
     fontFiles_ = std::move(files);
     heightGuess_.forgetFaces();
     largeFiles_.clear();

@@ -36,6 +36,7 @@
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
 #include "view/widget/background_reach.h"
+#include "view/widget/family_files.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -66,6 +67,9 @@ public:
 
     // Where each family's font file is; faces not named here use the view's font.
     void setFontFiles(std::unordered_map<std::string, FontFile> files);
+    // The same, sharing the window's map rather than copying it.
+    void setFontFiles(FamilyFiles files);
+    const FamilyFiles& familyFiles() const { return fontFiles_; }
     // The installed font that lines in the view's own face are drawn with (the
     // face name may be one the system does not have), falling back per
     // character on fonts that fontconfig finds for what it lacks.
@@ -365,7 +369,7 @@ private:
     // Screens of estimated height below the top within which the end of the
     // list is near: a line's real height is never a quarter of its estimate.
     static constexpr std::int64_t FarFromTheEnd = 4;
-    std::unordered_map<std::string, FontFile> fontFiles_;
+    FamilyFiles fontFiles_;
     LineHeightGuess heightGuess_;
     // Whether a file is over a megabyte, by its entry in fontFiles_ (whose
     // nodes stay where they are until the files are set anew, which forgets
