@@ -127,13 +127,14 @@ void FontListView::clear()
     ++generation_;
     lines_.clear();
     noteOf_.clear();
-    noteOf_.shrink_to_fit();
     noteTexts_.clear();
     noteIndex_.clear();
     lastNote_.clear();
     marks_.clear();
     markCount_ = 0;
-    heightGuess_.forgetTexts();
+    // The widths learnt of the texts go with the list, once the next one
+    // shows it has others (see forgetOtherTexts).
+    textsToForget_ = true;
     lines_.shrink_to_fit();
     // The faces are kept for the next list: a list's faces are the catalogue's
     // names, the same from list to list, and a filter's every keystroke makes
@@ -190,8 +191,23 @@ std::uint32_t FontListView::faceId(const std::string& face)
     return it->second;
 }
 
+// A list made again with the same sample (a filter, a size) has the texts the
+// last one had, whose widths are kept: at fifty thousand entries scrolled
+// through, forgetting them was a fifth of a keystroke in the name filter.
+void FontListView::forgetOtherTexts(const std::string* sample)
+{
+    if (!textsToForget_)
+        return;
+    textsToForget_ = false;
+    if (sample && *sample == listSample_)
+        return;
+    heightGuess_.forgetTexts();
+    listSample_ = sample ? *sample : std::string();
+}
+
 void FontListView::appendLine(const std::string& text)
 {
+    forgetOtherTexts(nullptr);
     const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
     // The text of one of the last few lines when it is the same (a list's
     // sample and empty line recur every few lines), else a copy of its own.
@@ -222,6 +238,7 @@ void FontListView::appendEntries(const std::vector<ListEntry>& entries, const st
 {
     if (entries.empty())
         return;
+    forgetOtherTexts(&sample);
     // The lines appendEntry gives, one entry after another: the name in the
     // base face at the insertion size, the sample in the entry's face larger by
     // its step, the empty line in its face at the insertion size.

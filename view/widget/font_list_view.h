@@ -396,6 +396,11 @@ private:
     std::string lastNote_; // the last note set, and its index in noteTexts_
     std::uint32_t lastNoteIndex_ = 0;
     bool noteUpdatePending_ = false; // a repaint asked for since the last paint
+    // Whether the widths learnt of the last list's texts are to go, and the
+    // sample that list was made with (none for lines appended one by one).
+    bool textsToForget_ = false;
+    std::string listSample_;
+    void forgetOtherTexts(const std::string* sample);
     const QString* annotationOf(std::size_t line) const;
     std::vector<bool> marks_; // by entry; empty until an entry is marked
     std::size_t markCount_ = 0;
