@@ -407,18 +407,21 @@ void FontListView::resetHeights()
     ++heightsVersion_;
     totalHeight_ = 0;
     aboveTop_ = 0;
-    // A list has lines of a few sizes only, and asking the widget its dpi costs
-    // more than the rest of a line's step: each size's estimate is made once.
-    std::int16_t lastPoints = 0;
-    std::int64_t lastEstimate = 0;
+    // A list has lines of a few sizes only (an entry's name and empty line at
+    // one, its sample at another), and asking the widget its dpi costs more
+    // than the rest of a line's step: each size's estimate is made once.
+    std::array<std::pair<std::int16_t, std::int64_t>, 4> estimates{};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         StoredLine& line = lines_[i];
         line.laidOut = false;
-        if (line.points != lastPoints) {
-            lastPoints = line.points;
-            lastEstimate = LineHeightGuess::estimate(pixelsFor(line.points));
+        auto known = std::find_if(estimates.begin(), estimates.end(),
+                                  [&](const auto& e) { return e.first == line.points; });
+        if (known == estimates.end()) {
+            std::rotate(estimates.rbegin(), estimates.rbegin() + 1, estimates.rend());
+            known = estimates.begin();
+            *known = {line.points, LineHeightGuess::estimate(pixelsFor(line.points))};
         }
-        line.height = lastEstimate;
+        line.height = known->second;
         totalHeight_ += line.height;
         if (i < topLine_)
             aboveTop_ += line.height;
