@@ -194,6 +194,24 @@ double timedUntilPainted(glyphane::view::FontListView* view, Action action)
     return msSince(start);
 }
 
+// Ctrl+F, then a name typed into the name filter key by key (`typed` told when
+// it is whole) and `takenBack` keys taken back, each until the first screen is
+// painted.
+std::vector<double> typedIntoTheNameFilter(glyphane::view::FontListView* view, QAction* findCommand, QLineEdit* findBox,
+                                           int takenBack, const std::function<void()>& typed)
+{
+    findCommand->trigger();
+    QApplication::processEvents(); // the find bar takes its place below the view
+    view->viewport()->repaint();
+    std::vector<double> keystrokes;
+    for (const char key : std::string("synthetic 0001"))
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
+    typed();
+    for (int k = 0; k < takenBack; ++k)
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    return keystrokes;
+}
+
 // The finding commands on a listed sample, in a window of the standard size.
 int finding(const QString& sample)
 {
@@ -238,15 +256,10 @@ int finding(const QString& sample)
         toolTips += window.entryToolTip(QPoint(10, y)).isEmpty() ? 0 : 1;
 
     // The name filter: Ctrl+F, then a name typed key by key and partly taken back.
-    findCommand->trigger();
-    QApplication::processEvents(); // the find bar takes its place below the view
-    view->viewport()->repaint();
-    std::vector<double> keystrokes;
-    for (const char key : std::string("synthetic 0001"))
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
-    const std::size_t foundByName = window.listedEntries().size();
-    for (int k = 0; k < 4; ++k)
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    std::size_t foundByName = 0;
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 4, [&] {
+        foundByName = window.listedEntries().size();
+    });
     // Esc hides the bar and lifts the filter: the whole list again.
     const double escapeMs = timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Escape); });
     QApplication::processEvents();
@@ -319,14 +332,7 @@ int filtersOnly(const QString& sample)
     const double listMs = timedUntilPainted(view, [&] { QTest::keyClick(shown.box, Qt::Key_Return); });
     const long listedHeapKb = heapInUseKb();
     const long listedRssKb = peakRssKb();
-    findCommand->trigger();
-    QApplication::processEvents();
-    view->viewport()->repaint();
-    std::vector<double> keystrokes;
-    for (const char key : std::string("synthetic 0001"))
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
-    for (int k = 0; k < 14; ++k)
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 14, [] {});
     QTest::keyClick(findBox, Qt::Key_Escape);
     QApplication::processEvents();
     std::vector<double> switches;
