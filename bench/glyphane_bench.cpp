@@ -11,6 +11,9 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench filters SAMPLE the name and coverage filters alone (no scroll
+//                                 between them), with the heap after each step:
+//                                 a quick run to profile them
 //   glyphane_bench shortlist SAMPLE [unmarked]
 //                                 the shortlist on a listed sample: an entry on
 //                                 the first screen marked and unmarked by Space
@@ -199,6 +202,24 @@ double timedUntilPainted(glyphane::view::FontListView* view, Action action)
     return msSince(start);
 }
 
+// Ctrl+F, then a name typed into the name filter key by key (`typed` told when
+// it is whole) and `takenBack` keys taken back, each until the first screen is
+// painted.
+std::vector<double> typedIntoTheNameFilter(glyphane::view::FontListView* view, QAction* findCommand, QLineEdit* findBox,
+                                           int takenBack, const std::function<void()>& typed)
+{
+    findCommand->trigger();
+    QApplication::processEvents(); // the find bar takes its place below the view
+    view->viewport()->repaint();
+    std::vector<double> keystrokes;
+    for (const char key : std::string("synthetic 0001"))
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
+    typed();
+    for (int k = 0; k < takenBack; ++k)
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    return keystrokes;
+}
+
 // The finding commands on a listed sample, in a window of the standard size.
 int finding(const QString& sample)
 {
@@ -243,15 +264,10 @@ int finding(const QString& sample)
         toolTips += window.entryToolTip(QPoint(10, y)).isEmpty() ? 0 : 1;
 
     // The name filter: Ctrl+F, then a name typed key by key and partly taken back.
-    findCommand->trigger();
-    QApplication::processEvents(); // the find bar takes its place below the view
-    view->viewport()->repaint();
-    std::vector<double> keystrokes;
-    for (const char key : std::string("synthetic 0001"))
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
-    const std::size_t foundByName = window.listedEntries().size();
-    for (int k = 0; k < 4; ++k)
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    std::size_t foundByName = 0;
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 4, [&] {
+        foundByName = window.listedEntries().size();
+    });
     // Esc hides the bar and lifts the filter: the whole list again.
     const double escapeMs = timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Escape); });
     QApplication::processEvents();
@@ -300,6 +316,43 @@ int finding(const QString& sample)
                 window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
                 median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
                 covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
+    return 0;
+}
+
+// The filters alone, for profiling them: Enter, then a name typed into the
+// name filter key by key and taken back, and the coverage filter switched on
+// and off; the heap and peak memory after each step. No scroll between them.
+int filtersOnly(const QString& sample)
+{
+    const long startHeapKb = heapInUseKb();
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* findBox = window.findChild<QLineEdit*>("FindEbx");
+    auto* findCommand = window.findChild<QAction*>("FindMnu");
+    auto* coveredOnly = window.findChild<QAction*>("CoveredOnlyMnu");
+    if (!findBox || !findCommand || !coveredOnly)
+        return 1;
+    const long shownHeapKb = heapInUseKb();
+    const long shownRssKb = peakRssKb();
+    const double listMs = timedUntilPainted(view, [&] { QTest::keyClick(shown.box, Qt::Key_Return); });
+    const long listedHeapKb = heapInUseKb();
+    const long listedRssKb = peakRssKb();
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 14, [] {});
+    QTest::keyClick(findBox, Qt::Key_Escape);
+    QApplication::processEvents();
+    std::vector<double> switches;
+    for (int k = 0; k < 6; ++k)
+        switches.push_back(timedUntilPainted(view, [&] { coveredOnly->trigger(); }));
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"keystroke_ms\": %.3f, \"keystroke_worst_ms\": %.3f, "
+                "\"coverage_worst_ms\": %.3f, \"heap_start_kb\": %ld, \"heap_shown_kb\": %ld, "
+                "\"heap_listed_kb\": %ld, \"heap_kb\": %ld, \"rss_shown_kb\": %ld, \"rss_listed_kb\": %ld, "
+                "\"rss_kb\": %ld}\n",
+                window.fontList().count(), listMs, median(keystrokes), worst(keystrokes), worst(switches), startHeapKb,
+                shownHeapKb, listedHeapKb, heapInUseKb(), shownRssKb, listedRssKb, peakRssKb());
     return 0;
 }
 
@@ -754,6 +807,8 @@ int main(int argc, char** argv)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)
         return finding(QString::fromUtf8(argv[2]));
+    if (mode == "filters" && argc > 2)
+        return filtersOnly(QString::fromUtf8(argv[2]));
     if (mode == "shortlist" && argc > 2)
         return shortlist(QString::fromUtf8(argv[2]), !(argc > 3 && QByteArray(argv[3]) == "unmarked"));
     if (mode == "features" && argc > 2)
@@ -766,7 +821,7 @@ int main(int argc, char** argv)
         return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | shortlist SAMPLE [unmarked] | "
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | filters SAMPLE | shortlist SAMPLE [unmarked] | "
                          "features SAMPLE | big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

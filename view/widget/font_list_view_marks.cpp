@@ -72,8 +72,8 @@ QRectF FontListView::markBox(std::size_t line, const LineLayout& layout, std::in
     const QFontMetricsF metrics(qtFont(lines_[line].points));
     const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     double after = space;
-    if (const auto note = annotations_.find(line); note != annotations_.end())
-        after += metrics.horizontalAdvance(note->second) + space;
+    if (const QString* note = annotationOf(line))
+        after += metrics.horizontalAdvance(*note) + space;
     const double size = std::max(4.0, metrics.capHeight() * 1.3);
     const double x = end->rtl ? end->x - after - size : end->x + after;
     return QRectF(x, static_cast<double>(top) + end->baseline - size, size, size);
