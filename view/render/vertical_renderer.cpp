@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphane::view {
@@ -14,18 +15,26 @@ VerticalRenderer::VerticalRenderer(FontFiles& fonts, GlyphOutput output)
 }
 
 void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QPointF at, const QColor& colour,
-                             const QColor& background, double ratio)
+                             const QColor& background, double ratio, std::size_t first, std::size_t end)
 {
     const auto& glyphs = layout.text.glyphs;
     // On the device's pixel grid, so that an image turned a quarter stays on it.
     const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
-    for (const VerticalLayout::Column& column : layout.columns)
+    end = std::min(end, layout.columns.size());
+    for (std::size_t c = first; c < end; ++c) {
+        const VerticalLayout::Column& column = layout.columns[c];
         for (std::uint32_t k = column.first; k < column.last; ++k) {
             const VerticalGlyph& glyph = glyphs[k];
             const QPointF origin(snap(at.x() + column.centre + glyph.x), snap(at.y() + column.shift + glyph.y));
             if (glyph.missing) {
                 const MissingMarkLayout mark = missingMarkLayout(glyph.missing, layout.pixelSize,
                                                                  missingMarkAdvance(glyph.missing, layout.pixelSize), ratio);
+                if (outlines_) {
+                    // Output scaled after drawing keeps what is drawn on it:
+                    // vectors, not an image at its resolution for each mark.
+                    painter.fillPath(missingMarkOutline(mark, ratio).path.translated(origin), colour);
+                    continue;
+                }
                 const MissingMarkImage image = drawMissingMark(mark, colour, ratio);
                 painter.drawImage(origin + image.origin, image.image);
                 continue;
@@ -52,6 +61,7 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
                 painter.drawImage(QPointF(image->offset.x() / ratio, image->offset.y() / ratio), image->image);
             painter.restore();
         }
+    }
 }
 
 } // namespace glyphane::view

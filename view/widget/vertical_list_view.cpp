@@ -18,7 +18,7 @@
 
 namespace glyphane::view {
 
-const char* const VerticalListView::NotVerticalText = "縦書き字形なし";
+const char* const VerticalListView::NotVerticalText = ::glyphane::view::NotMadeForVerticalText;
 
 namespace {
 
@@ -219,11 +219,8 @@ bool VerticalListView::madeForVertical(const FontFile& file)
 
 std::string VerticalListView::noteOf(const ListEntry& entry)
 {
-    std::string note = entry.note;
     const auto file = fileOf_ ? fileOf_(entry.face) : std::nullopt;
-    if (file && !madeForVertical(*file))
-        note += (note.empty() ? "" : " ") + std::string(NotVerticalText);
-    return note;
+    return verticalNote(entry.note, !file || madeForVertical(*file));
 }
 
 const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
