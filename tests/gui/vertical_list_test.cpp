@@ -13,6 +13,8 @@
 #include "view/render/vertical_renderer.h"
 #include "view/widget/vertical_list_view.h"
 
+#include "support/scroll_bar_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace glyphane;
@@ -270,6 +273,60 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
             differing += image.pixel(drawnBox.left() + x, drawnBox.top() + y)
                          != engine.pixel(engineBox.left() + x, engineBox.top() + y);
     EXPECT_EQ(differing, 0);
+}
+
+// The scroll bar pressed as the platform sends a press, on its track left of
+// the thumb (the list starts at the bar's right end) and by the thumb dragged
+// leftwards: the list moves on.
+TEST_F(VerticalList, TheScrollBarMovesTheListOnToTheLeft)
+{
+    list(LongSample);
+    turnOn();
+    QScrollBar* bar = vertical->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the fixture's list fits the window";
+    const auto inWindow = [&](QPoint onBar) { return bar->mapTo(window.get(), onBar); };
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } presses[] = {
+        {"the track",
+         [&] {
+             const QRect track = scrollBarPart(*bar, QStyle::SC_ScrollBarAddPage);
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(track.center()));
+         }},
+        {"the thumb dragged",
+         [&] {
+             const QPoint thumb = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider).center();
+             const int travel = thumb.x() - scrollBarPart(*bar, QStyle::SC_ScrollBarGroove).left();
+             QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(thumb));
+             for (int step = 1; step <= 4; ++step)
+                 QTest::mouseMove(window->windowHandle(), inWindow(thumb - QPoint(travel * step / 4, 0)));
+             QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(thumb - QPoint(travel, 0)));
+         }},
+    };
+    for (const auto& press : presses) {
+        bar->setValue(0);
+        const QImage before = grab();
+        press.press();
+        EXPECT_GT(bar->value(), 0) << press.name;
+        EXPECT_NE(grab(), before) << press.name << ": the list painted as it was";
+    }
+}
+
+// Over a name, the pointer shows the entry's details, as over the horizontal
+// list's name lines; leaving the name takes them away.
+TEST_F(VerticalList, HoveringANameShowsItsDetails)
+{
+    list(ShortSample);
+    turnOn();
+    const std::size_t tate = entryOf("Tate Mincho");
+    ASSERT_LT(tate, window->entries().size());
+    QToolTip::hideText();
+    QTest::mouseMove(vertical->viewport(), vertical->nameRect(tate).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Tate Mincho"))) << QToolTip::text().toStdString();
+    QTest::mouseMove(vertical->viewport(), vertical->sampleRect(tate).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 // Shift+F1 on the current entry shows its details, as in the horizontal list.

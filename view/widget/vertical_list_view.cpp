@@ -6,11 +6,14 @@
 #include "view/render/vertical_renderer.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -332,6 +335,23 @@ void VerticalListView::changeEvent(QEvent* event)
         drawn_.clear();
         placeEntries();
     }
+}
+
+// Over a name, its tooltip (font names may hold markup: shown as plain text).
+bool VerticalListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const auto entry = entryAt(help->pos());
+    const QString text = entry && toolTipOf_ && nameRect(*entry).contains(help->pos()) ? toolTipOf_(nameLineOf(*entry))
+                                                                                       : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+                           nameRect(*entry));
+    return true;
 }
 
 void VerticalListView::scrollContentsBy(int /*dx*/, int /*dy*/)

@@ -17,6 +17,7 @@
 #include "view/layout/vertical_text.h"
 
 #include <QAbstractScrollArea>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,10 @@ public:
     void setEntries(const ListEntries& entries, const std::string& sample);
     // The features every sample is set with, besides the vertical forms.
     void setSampleFeatures(const FontFeatures& features);
+    // The tooltip of an entry's name, by its name line, as the window gives
+    // it for the horizontal list's name lines; none where it gives none.
+    using ToolTipOf = std::function<QString(std::size_t line)>;
+    void setToolTipOf(ToolTipOf toolTipOf) { toolTipOf_ = std::move(toolTipOf); }
 
     std::size_t currentEntry() const { return current_; }
     void setCurrentEntry(std::size_t entry);
@@ -84,6 +89,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Slot {
@@ -110,6 +116,7 @@ private:
     bool madeForVertical(const FontFile& file);
 
     FileOf fileOf_;
+    ToolTipOf toolTipOf_;
     FontFile nameFont_;
     ListEntries entries_;
     std::string sample_;
