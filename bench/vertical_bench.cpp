@@ -1,11 +1,30 @@
-// Every installed family's sample set horizontally and then vertically, the
-// way the list makes a line: shaped, laid out (a 1080-pixel column height for
-// the vertical line, a 1920-pixel width for the horizontal one) and painted,
-// one FontFiles for the run as the view keeps one. Prints one JSON line: the
-// time of each pass in milliseconds, how many families have vertical forms and
-// vertical metrics, and the time to read every file's layout tables' feature
-// lists from its headers.
+// The list in vertical writing, measured.
+//
 //   glyphane_vertical_bench [--text T] [--pixels P]
+//       Every installed family's sample set horizontally and then vertically,
+//       the way the list makes a line: shaped, laid out (a 1080-pixel column
+//       height for the vertical line, a 1920-pixel width for the horizontal
+//       one) and painted, one FontFiles for the run as the view keeps one, on
+//       one thread and without a window: the floor of the vertical list.
+//       Prints the time of each pass in milliseconds, how many families have
+//       vertical forms and vertical metrics, and the time to read every file's
+//       layout tables' feature lists from its headers.
+//   glyphane_vertical_bench held wheel|arrows|pages|drag SAMPLE
+//       The real window at 1920x1080 (the pixel ratio from QT_SCALE_FACTOR)
+//       with 縦書き on, held input in real time through the window's own event
+//       path, as glyphane_bench's held input in the horizontal list: 40 wheel
+//       notches, 20 a second; Down or Page Down held (a press, half a second,
+//       60 auto-repeats at 30 a second); the scroll bar's slider dragged from
+//       its start at the right to the left end in one second. Prints every
+//       frame's worst and median time, how many took over 16 ms, how far the
+//       list moved, and peak memory.
+//   glyphane_vertical_bench whole SAMPLE
+//       The same window paged with Page Down from the first entry to the last:
+//       the whole list's scroll, its worst frame and peak memory.
+//   glyphane_vertical_bench switch SAMPLE
+//       The list shown horizontally, then 縦書き turned on, off and on again:
+//       each time from the command to its first screen painted.
+#include "forms/mainUnit/mainUnit.h"
 #include "platform/font_families.h"
 #include "view/fonts/face_features.h"
 #include "view/layout/line_layouter.h"
@@ -13,28 +32,236 @@
 #include "view/render/font_files.h"
 #include "view/render/line_renderer.h"
 #include "view/render/vertical_renderer.h"
+#include "view/widget/font_list_view.h"
+#include "view/widget/vertical_list_view.h"
 
-#include <QGuiApplication>
+#include "paced_frames.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
+using glyphane::bench::PacedFrames;
+using glyphane::view::VerticalListView;
+
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-} // namespace
 
-int main(int argc, char** argv)
+long peakRssKb()
 {
-    QGuiApplication app(argc, argv);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The main window at 1920x1080, shown, with the sample listed; with 縦書き
+// on unless `vertical` is false. `ready` is false when it could not be shown.
+struct VerticalWindow {
+    TmainFrm window;
+    QLineEdit* box = nullptr;
+    QAction* mode = nullptr;
+    VerticalListView* view = nullptr;
+    bool ready = false;
+
+    VerticalWindow(const QString& sample, bool vertical = true)
+    {
+        window.resize(1920, 1080);
+        window.show();
+        ready = QTest::qWaitForWindowExposed(&window);
+        box = window.findChild<QLineEdit*>("SmplEbx");
+        mode = window.findChild<QAction*>("VerticalMnu");
+        if (!ready || !box || !mode) {
+            ready = false;
+            return;
+        }
+        box->setText(sample);
+        QTest::keyClick(box, Qt::Key_Return);
+        window.findChild<glyphane::view::FontListView*>("MainEdit")->viewport()->repaint();
+        if (vertical)
+            turnOn();
+    }
+    void turnOn()
+    {
+        mode->trigger();
+        view = window.findChild<VerticalListView*>("VerticalList");
+        ready = view && view->isVisible();
+        if (ready) {
+            view->viewport()->repaint();
+            view->setFocus();
+        }
+    }
+};
+
+int heldInput(const QString& input, const QString& sample)
+{
+    VerticalWindow shown(sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    VerticalListView* view = shown.view;
+    QWindow* handle = window.windowHandle();
+    QScrollBar* bar = view->horizontalScrollBar();
+    QApplication::setWheelScrollLines(3);
+    PacedFrames::waitUntil(Clock::now() + std::chrono::milliseconds(200));
+
+    const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
+    int timestamp = 1;
+    std::vector<double> frames;
+    bool atEnd = true;
+    if (input == "wheel") {
+        PacedFrames paced(std::chrono::milliseconds(50));
+        const QPointF at = inWindow(view->viewport(), view->viewport()->rect().center());
+        for (int notch = 0; notch < 40; ++notch)
+            paced.frame(
+                [&] {
+                    QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    wheel.setTimestamp(static_cast<ulong>(timestamp += 50));
+                    QApplication::sendEvent(handle, &wheel);
+                },
+                {view->viewport(), bar});
+        frames = paced.times();
+    } else if (input == "arrows" || input == "pages") {
+        const int key = input == "arrows" ? Qt::Key_Down : Qt::Key_PageDown;
+        PacedFrames paced(std::chrono::microseconds(33333));
+        paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1); },
+                    {view->viewport(), bar});
+        paced.pause(std::chrono::milliseconds(500));
+        for (int repeat = 0; repeat < 60; ++repeat)
+            paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), true, 1); },
+                        {view->viewport(), bar});
+        qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+        frames = paced.times();
+    } else if (input == "drag") {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        if (slider.isEmpty())
+            return 1;
+        const QPoint grip = slider.center();
+        // The list starts at the bar's right end: dragged leftwards, past the
+        // groove's end by a slider's length, as a hand overshoots.
+        const int travel = slider.left() - groove.left() + slider.width();
+        const auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held, Qt::MouseButton button) {
+            const QPointF at = inWindow(bar, point);
+            qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), held, button, type, Qt::NoModifier,
+                                timestamp += 16);
+        };
+        mouse(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        view->viewport()->repaint();
+        bar->repaint();
+        PacedFrames paced(std::chrono::microseconds(1000000 / 60));
+        for (int move = 1; move <= 60; ++move)
+            paced.frame(
+                [&] { mouse(QEvent::MouseMove, grip - QPoint(travel * move / 60, 0), Qt::LeftButton, Qt::NoButton); },
+                {view->viewport(), bar});
+        mouse(QEvent::MouseButtonRelease, grip - QPoint(travel, 0), Qt::NoButton, Qt::LeftButton);
+        frames = paced.times();
+        atEnd = bar->value() == bar->maximum();
+    } else {
+        return 2;
+    }
+    if (bar->value() <= 0)
+        return 1; // the input never reached the view
+    const double worst = *std::max_element(frames.begin(), frames.end());
+    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
+    std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
+                "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %d, \"at_end\": %s, "
+                "\"rss_kb\": %ld}\n",
+                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
+                median(frames), over, bar->value(), atEnd ? "true" : "false", peakRssKb());
+    return 0;
+}
+
+int wholeList(const QString& sample)
+{
+    VerticalWindow shown(sample);
+    if (!shown.ready)
+        return 1;
+    VerticalListView* view = shown.view;
+    QScrollBar* bar = view->horizontalScrollBar();
+    std::vector<double> frames;
+    while (bar->value() < bar->maximum()) {
+        const auto start = Clock::now();
+        QTest::keyClick(view, Qt::Key_PageDown);
+        view->viewport()->repaint();
+        bar->repaint();
+        frames.push_back(msSince(start));
+    }
+    const double total = std::accumulate(frames.begin(), frames.end(), 0.0);
+    const double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    std::printf("{\"fonts\": %zu, \"ratio\": %.2f, \"scroll_ms\": %.3f, \"worst_frame_ms\": %.3f, \"frames\": %zu, "
+                "\"rss_kb\": %ld}\n",
+                shown.window.fontList().count(), view->devicePixelRatioF(), total, worst, frames.size(), peakRssKb());
+    return 0;
+}
+
+int switching(const QString& sample)
+{
+    VerticalWindow shown(sample, false);
+    if (!shown.ready)
+        return 1;
+    auto* horizontal = shown.window.findChild<glyphane::view::FontListView*>("MainEdit");
+    auto start = Clock::now();
+    shown.turnOn();
+    const double onMs = msSince(start);
+    if (!shown.ready)
+        return 1;
+    start = Clock::now();
+    shown.mode->trigger();
+    horizontal->viewport()->repaint();
+    const double offMs = msSince(start);
+    start = Clock::now();
+    shown.turnOn();
+    const double againMs = msSince(start);
+    std::printf("{\"fonts\": %zu, \"on_first_ms\": %.3f, \"off_ms\": %.3f, \"on_again_ms\": %.3f, \"rss_kb\": %ld}\n",
+                shown.window.fontList().count(), onMs, offMs, againMs, peakRssKb());
+    return 0;
+}
+
+int engines(int argc, char** argv)
+{
     std::string text = "Aa漢字かなカナ0123 Éé!?あア亜";
     double pixels = 29;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -89,4 +316,19 @@ int main(int argc, char** argv)
                 "\"horizontal_ms\": %.3f, \"vertical_ms\": %.3f}\n",
                 files.size(), forms, metrics, readMs, horizontalMs, verticalMs);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == "held" && argc > 3)
+        return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
+    if (mode == "whole" && argc > 2)
+        return wholeList(QString::fromUtf8(argv[2]));
+    if (mode == "switch" && argc > 2)
+        return switching(QString::fromUtf8(argv[2]));
+    return engines(argc, argv);
 }
