@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -54,6 +55,8 @@ protected:
         ASSERT_TRUE(vertical);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }));
+        // Painted once: the entries on screen take the widths they are drawn at.
+        vertical->viewport()->repaint();
     }
     std::size_t entryOf(const std::string& name) const
     {
@@ -273,6 +276,53 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
             differing += image.pixel(drawnBox.left() + x, drawnBox.top() + y)
                          != engine.pixel(engineBox.left() + x, engineBox.top() + y);
     EXPECT_EQ(differing, 0);
+}
+
+// Each entry shown is as wide as the columns its texts take: the name's ink
+// next to its note's or sample's, the next entry's name next to the sample,
+// with no room kept for columns a sample of sideways Latin (half an em a
+// letter) or a missing note would have taken.
+TEST_F(VerticalList, SlotsAreAsWideAsTheirColumns)
+{
+    list("Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12");
+    turnOn();
+    const QImage image = grab();
+    const double pitch = 1.5 * QFontInfo(vertical->font()).pixelSize(); // a column of the names
+    const QRect shown = vertical->viewport()->rect();
+    std::size_t checked = 0;
+    for (std::size_t k = 0; k + 1 < window->entries().size() && shown.contains(vertical->nameRect(k + 1)); ++k) {
+        SCOPED_TRACE(window->entries()[k].name);
+        const QRect name = ink(image, vertical->nameRect(k));
+        const QRect rest = ink(image, vertical->noteRect(k) | vertical->sampleRect(k));
+        const QRect nextName = ink(image, vertical->nameRect(k + 1));
+        ASSERT_FALSE(name.isEmpty() || rest.isEmpty() || nextName.isEmpty());
+        EXPECT_LT(name.left() - rest.right(), pitch) << "room between the name and what follows it";
+        EXPECT_LT(rest.left() - nextName.right(), 2 * VerticalListView::Margin + pitch) << "room after the sample";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2u);
+}
+
+// The list scrolled to its end and an entry marked there: the entries on
+// screen stay where they were, the widths the ones before them were given kept.
+TEST_F(VerticalList, MarkingKeepsTheEntriesOnScreenWhereTheyAre)
+{
+    list("Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12");
+    turnOn();
+    vertical->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->hasFocus(); }));
+    QTest::keyClick(vertical, Qt::Key_End);
+    const std::size_t last = window->entries().size() - 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        vertical->viewport()->repaint();
+        return vertical->entryRect(last).left() == 0;
+    })) << "the list's end not at the left edge: " << vertical->entryRect(last).left();
+    ASSERT_GT(vertical->horizontalScrollBar()->value(), 0);
+    const QRect before = vertical->entryRect(last);
+    QTest::keyClick(vertical, Qt::Key_Space);
+    ASSERT_TRUE(window->entries()[last].marked);
+    vertical->viewport()->repaint();
+    EXPECT_EQ(vertical->entryRect(last), before);
 }
 
 // The scroll bar pressed as the platform sends a press, on its track left of

@@ -80,6 +80,12 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
     const bool sameList = sample == sample_ && entries.size() == entries_.size()
                           && std::equal(entries.begin(), entries.end(), entries_.begin(),
                                         [](const ListEntry& a, const ListEntry& b) { return a.name == b.name; });
+    // The same list again (a mark, a note changed) keeps the widths its slots
+    // were given, so that it stays where it is on screen.
+    std::vector<Slot> fitted;
+    if (sameList)
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            fitted.push_back(entries[k].note == entries_[k].note ? slots_[k] : slotOf(entries[k]));
     entries_ = entries;
     sample_ = sample;
     drawn_.clear();
@@ -88,7 +94,12 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
         if (entries_[k].name == currentName)
             current_ = k;
     const int offset = horizontalScrollBar()->value();
-    placeEntries();
+    if (sameList && fitted.size() == slots_.size()) {
+        slots_ = std::move(fitted);
+        restack();
+    } else {
+        placeEntries();
+    }
     if (!sameList)
         horizontalScrollBar()->setValue(0);
     else
@@ -142,17 +153,56 @@ VerticalListView::Slot VerticalListView::slotOf(const ListEntry& entry) const
 void VerticalListView::placeEntries()
 {
     slots_.clear();
-    starts_.clear();
     slots_.reserve(entries_.size());
-    starts_.reserve(entries_.size() + 1);
-    std::int64_t at = 0;
-    for (const ListEntry& entry : entries_) {
-        starts_.push_back(at);
+    for (const ListEntry& entry : entries_)
         slots_.push_back(slotOf(entry));
-        at += slots_.back().width();
+    restack();
+}
+
+void VerticalListView::restack()
+{
+    starts_.clear();
+    starts_.reserve(slots_.size() + 1);
+    std::int64_t at = 0;
+    for (const Slot& slot : slots_) {
+        starts_.push_back(at);
+        at += slot.width();
     }
     starts_.push_back(at);
     syncScrollBar();
+}
+
+// The slot as wide as the columns its texts are set in take, in place of the
+// estimate: no room for a note it has not, as many columns as it fills. An
+// entry right of the screen's right edge moves the list along with it, so that
+// what is on screen stays where it is.
+void VerticalListView::fitSlot(std::size_t entry, const Drawn& shown)
+{
+    // As the part is painted: its columns at their pitch, from the right, and
+    // the room a column's pitch leaves around a line narrower than it.
+    const auto widthOf = [](const VerticalLayout& layout, bool has, int estimate) {
+        if (!has || layout.columns.empty())
+            return has ? 0 : estimate;
+        const double pitch = layout.width / static_cast<double>(layout.columns.size());
+        // The last columns may hold nothing but the spaces a break left there.
+        const auto filled = std::find_if(layout.columns.rbegin(), layout.columns.rend(),
+                                         [](const VerticalLayout::Column& c) { return c.first < c.last; });
+        const auto columns = static_cast<double>(layout.columns.rend() - filled);
+        return static_cast<int>(std::ceil(columns * pitch + std::max(0.0, pitchOf(layout.pixelSize) - pitch)));
+    };
+    Slot& slot = slots_[entry];
+    const Slot fitted{widthOf(shown.name, shown.hasName, slot.name), widthOf(shown.note, shown.hasNote, 0),
+                      widthOf(shown.sample, shown.hasSample, slot.sample)};
+    const int change = fitted.width() - slot.width();
+    slot = fitted;
+    if (change == 0)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    const bool beforeScreen = starts_[entry] < bar->value();
+    const int value = bar->value();
+    restack();
+    if (beforeScreen)
+        bar->setValue(value + change);
 }
 
 void VerticalListView::syncScrollBar()
@@ -251,6 +301,7 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
                                      features_);
         made.hasSample = made.sample.text.loaded;
     }
+    fitSlot(entry, made);
     return made;
 }
 
@@ -265,10 +316,14 @@ void VerticalListView::paintEvent(QPaintEvent* /*event*/)
     if (entries_.empty())
         return;
     // The entries on screen: from the one at the right edge leftwards.
-    const std::int64_t rightmost = horizontalScrollBar()->value();
-    auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, rightmost);
-    std::size_t entry = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
-    for (; entry < entries_.size(); ++entry) {
+    const auto firstShown = [this] {
+        const auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, std::int64_t{horizontalScrollBar()->value()});
+        return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
+    };
+    // Shaped first, each given the width it takes, then painted where that puts it.
+    for (std::size_t entry = firstShown(); entry < entries_.size() && entryRect(entry).right() >= 0; ++entry)
+        drawn(entry);
+    for (std::size_t entry = firstShown(); entry < entries_.size(); ++entry) {
         const QRect slot = entryRect(entry);
         if (slot.right() < 0)
             break;

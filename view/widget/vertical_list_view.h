@@ -8,9 +8,10 @@
 // menu, the details, the font sheet and the mark, by the entry's name line, as
 // the horizontal view does.
 //
-// A slot's width is worked out from the lengths of its texts, not from their
-// shaping, so that a list of thousands of entries is placed at once; only the
-// entries on screen are shaped, and what runs past a slot is cut off.
+// A slot's width is first worked out from the lengths of its texts, not from
+// their shaping, so that a list of thousands of entries is placed at once;
+// only the entries on screen are shaped, and each is then given the width its
+// columns take (the entries on its left move along, the ones on screen stay).
 #include "listing/list_entry.h"
 #include "platform/font_file.h"
 #include "view/fonts/face_features.h"
@@ -104,6 +105,8 @@ private:
     int columnHeight() const;
     Slot slotOf(const ListEntry& entry) const;
     void placeEntries();
+    void restack();
+    void fitSlot(std::size_t entry, const Drawn& shown);
     void syncScrollBar();
     // The slot's right edge from the list's right edge.
     std::int64_t slotStart(std::size_t entry) const { return starts_[entry]; }
