@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QMenu>
@@ -377,6 +378,32 @@ TEST_F(VerticalList, HoveringANameShowsItsDetails)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Tate Mincho"))) << QToolTip::text().toStdString();
     QTest::mouseMove(vertical->viewport(), vertical->sampleRect(tate).center());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
+// Assistive technology reads the vertical list as the horizontal one: the
+// same text, the caret at the current entry's name as the keys move it, and a
+// point in an entry's sample a place in its sample line.
+TEST_F(VerticalList, AssistiveTechnologyReadsTheTextOfTheHorizontalList)
+{
+    list(ShortSample);
+    QAccessibleInterface* across = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(across && across->textInterface());
+    const QString text = across->textInterface()->text(0, across->textInterface()->characterCount());
+    ASSERT_FALSE(text.isEmpty());
+    turnOn();
+    QAccessibleInterface* down = QAccessible::queryAccessibleInterface(vertical);
+    ASSERT_TRUE(down && down->textInterface());
+    QAccessibleTextInterface* reader = down->textInterface();
+    EXPECT_EQ(reader->text(0, reader->characterCount()), text);
+
+    vertical->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->hasFocus(); }));
+    QTest::keyClick(vertical, Qt::Key_Left);
+    const int secondName = static_cast<int>(text.section(QLatin1Char('\n'), 0, 2).size()) + 1;
+    EXPECT_EQ(reader->cursorPosition(), secondName);
+    const int secondSample = secondName + static_cast<int>(QString::fromStdString(window->entries()[1].name).size()) + 1;
+    const QPoint inSample = vertical->viewport()->mapToGlobal(vertical->sampleRect(1).center());
+    EXPECT_EQ(reader->offsetAtPoint(inSample), secondSample);
 }
 
 // Shift+F1 on the current entry shows its details, as in the horizontal list.

@@ -1,6 +1,8 @@
 #include "view/widget/vertical_list_view.h"
 
 #include "listing/entry_lines.h"
+#include "view/accessible/accessibility_events.h"
+#include "view/accessible/accessible_text_view.h"
 #include "view/render/font_files.h"
 #include "view/render/secondary_text.h"
 #include "view/render/vertical_renderer.h"
@@ -56,6 +58,7 @@ VerticalListView::VerticalListView(QWidget* parent)
     horizontalScrollBar()->setInvertedAppearance(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    installAccessibleTextFactory();
 }
 
 VerticalListView::~VerticalListView() = default;
@@ -82,6 +85,8 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
                                         [](const ListEntry& a, const ListEntry& b) { return a.name == b.name; });
     // The same list again (a mark, a note changed) keeps the widths its slots
     // were given, so that it stays where it is on screen.
+    if (!sameList)
+        notifyBeforeClear(this);
     std::vector<Slot> fitted;
     if (sameList)
         for (std::size_t k = 0; k < entries.size(); ++k)
@@ -105,6 +110,10 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
     else
         horizontalScrollBar()->setValue(offset);
     viewport()->update();
+    if (!sameList) {
+        ++generation_;
+        notifyLinesAppended(this, 0);
+    }
 }
 
 void VerticalListView::setSampleFeatures(const FontFeatures& features)
@@ -421,6 +430,7 @@ void VerticalListView::setCurrentEntry(std::size_t entry)
     current_ = entry;
     ensureEntryVisible(entry);
     viewport()->update();
+    notifyCaretMoved(this);
 }
 
 void VerticalListView::ensureEntryVisible(std::size_t entry)
@@ -516,6 +526,7 @@ void VerticalListView::mousePressEvent(QMouseEvent* event)
     if (const auto entry = entryAt(event->position().toPoint())) {
         current_ = *entry;
         viewport()->update();
+        notifyCaretMoved(this);
     }
     QAbstractScrollArea::mousePressEvent(event);
 }

@@ -6,7 +6,7 @@
 // sideways and starts at its right edge. It shows the window's entries as they
 // are (the names, the notes, the marks), and asks the window for the entry
 // menu, the details, the font sheet and the mark, by the entry's name line, as
-// the horizontal view does.
+// the horizontal view does, and gives assistive technology the same text.
 //
 // A slot's width is first worked out from the lengths of its texts, not from
 // their shaping, so that a list of thousands of entries is placed at once;
@@ -14,6 +14,7 @@
 // columns take (the entries on its left move along, the ones on screen stay).
 #include "listing/list_entry.h"
 #include "platform/font_file.h"
+#include "view/accessible/text_source.h"
 #include "view/fonts/face_features.h"
 #include "view/layout/vertical_text.h"
 
@@ -33,7 +34,7 @@ namespace glyphane::view {
 class FontFiles;
 class VerticalRenderer;
 
-class VerticalListView : public QAbstractScrollArea {
+class VerticalListView : public QAbstractScrollArea, public AccessibleTextSource {
     Q_OBJECT
 public:
     explicit VerticalListView(QWidget* parent = nullptr);
@@ -72,6 +73,18 @@ public:
 
     // Text drawn for a font that is not made for vertical text.
     static const char* const NotVerticalText;
+
+    // What assistive technology reads (vertical_list_view_accessible.cpp):
+    // the horizontal list's lines, the caret at the current entry's name.
+    std::uint64_t textGeneration() const override { return generation_; }
+    std::size_t lineCount() const override;
+    std::string_view lineText(std::size_t line) const override;
+    TextPosition selectionAnchor() const override;
+    TextPosition caretPosition() const override;
+    void setSelection(TextPosition anchor, TextPosition caret) override;
+    QRect characterRect(TextPosition position) const override;
+    std::optional<TextPosition> positionAt(QPoint point) const override;
+    void ensureVisible(TextPosition position) override;
 
 Q_SIGNALS:
     // By the entry's name line, as FontListView asks.
@@ -132,6 +145,7 @@ private:
     DeclaredLayouts declared_;
     std::unordered_map<std::size_t, Drawn> drawn_; // the entries shaped, by index
     int wheelAngle_ = 0;
+    std::uint64_t generation_ = 0; // of the text assistive technology reads
 };
 
 } // namespace glyphane::view
