@@ -35,7 +35,7 @@
 #include "view/widget/font_list_view.h"
 #include "view/widget/vertical_list_view.h"
 
-#include "paced_frames.h"
+#include "held_input.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,11 +43,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -129,79 +125,14 @@ int heldInput(const QString& input, const QString& sample)
         return 1;
     TmainFrm& window = shown.window;
     VerticalListView* view = shown.view;
-    QWindow* handle = window.windowHandle();
     QScrollBar* bar = view->horizontalScrollBar();
     QApplication::setWheelScrollLines(3);
     PacedFrames::waitUntil(Clock::now() + std::chrono::milliseconds(200));
 
-    const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
-    int timestamp = 1;
-    std::vector<double> frames;
     bool atEnd = true;
-    if (input == "wheel") {
-        PacedFrames paced(std::chrono::milliseconds(50));
-        const QPointF at = inWindow(view->viewport(), view->viewport()->rect().center());
-        for (int notch = 0; notch < 40; ++notch)
-            paced.frame(
-                [&] {
-                    QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                      Qt::NoModifier, Qt::NoScrollPhase, false);
-                    wheel.setTimestamp(static_cast<ulong>(timestamp += 50));
-                    QApplication::sendEvent(handle, &wheel);
-                },
-                {view->viewport(), bar});
-        frames = paced.times();
-    } else if (input == "arrows" || input == "pages") {
-        const int key = input == "arrows" ? Qt::Key_Down : Qt::Key_PageDown;
-        PacedFrames paced(std::chrono::microseconds(33333));
-        paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1); },
-                    {view->viewport(), bar});
-        paced.pause(std::chrono::milliseconds(500));
-        for (int repeat = 0; repeat < 60; ++repeat)
-            paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), true, 1); },
-                        {view->viewport(), bar});
-        qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
-        frames = paced.times();
-    } else if (input == "drag") {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        if (slider.isEmpty())
-            return 1;
-        const QPoint grip = slider.center();
-        // The list starts at the bar's right end: dragged leftwards, past the
-        // groove's end by a slider's length, as a hand overshoots.
-        const int travel = slider.left() - groove.left() + slider.width();
-        const auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held, Qt::MouseButton button) {
-            const QPointF at = inWindow(bar, point);
-            qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), held, button, type, Qt::NoModifier,
-                                timestamp += 16);
-        };
-        mouse(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
-        mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-        view->viewport()->repaint();
-        bar->repaint();
-        PacedFrames paced(std::chrono::microseconds(1000000 / 60));
-        for (int move = 1; move <= 60; ++move)
-            paced.frame(
-                [&] { mouse(QEvent::MouseMove, grip - QPoint(travel * move / 60, 0), Qt::LeftButton, Qt::NoButton); },
-                {view->viewport(), bar});
-        mouse(QEvent::MouseButtonRelease, grip - QPoint(travel, 0), Qt::NoButton, Qt::LeftButton);
-        frames = paced.times();
-        atEnd = bar->value() == bar->maximum();
-    } else {
+    const std::vector<double> frames = glyphane::bench::heldInputFrames(input, window, view->viewport(), bar, atEnd);
+    if (frames.empty())
         return 2;
-    }
     if (bar->value() <= 0)
         return 1; // the input never reached the view
     const double worst = *std::max_element(frames.begin(), frames.end());

@@ -11,6 +11,8 @@
 #include "view/render/font_files.h"
 #include "view/render/vertical_renderer.h"
 
+#include "support/program_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -34,15 +36,6 @@ const FontFile TateMincho{TEST_TYPESET_FONTS "/tate-mincho.ttf", 0};
 const FontFile YokoGothic{TEST_TYPESET_FONTS "/yoko-gothic.ttf", 0};
 const FontFile IpaGothic{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 0};
 constexpr int SamplePoints = 22;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 struct Entry {
     std::string name;
@@ -94,7 +87,7 @@ protected:
     static std::vector<Word> words(const QString& pdf)
     {
         std::vector<Word> found;
-        const QString html = run("pdftotext", {"-enc", "UTF-8", "-bbox", pdf, "-"});
+        const QString html = programOutput("pdftotext", {"-enc", "UTF-8", "-bbox", pdf, "-"});
         static const QRegularExpression item(
             QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
         int page = 0;
@@ -135,7 +128,7 @@ TEST_F(VerticalPrint, NamesAndNotesAreTextDownColumnsFromTheRight)
     const Word* yoko = wordOf(found, QStringLiteral("\u6a2a\u30b4\u30b7\u30c3\u30af"));
     const Word* note = wordOf(found, QStringLiteral("\uff081\u6587\u5b57\u306a\u3057\uff09"));
     const Word* mark = wordOf(found, notMade);
-    ASSERT_TRUE(tate && yoko && note && mark) << run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).toStdString();
+    ASSERT_TRUE(tate && yoko && note && mark) << programOutput("pdftotext", {"-enc", "UTF-8", pdf, "-"}).toStdString();
     for (const Word* word : {tate, yoko, note, mark})
         EXPECT_GT(word->box.height(), 2 * word->box.width()) << word->text.toStdString() << " runs down its column";
     EXPECT_GT(tate->box.left(), yoko->box.right()) << "the first entry on the right";
@@ -229,7 +222,7 @@ TEST_F(VerticalPrint, SlotsRunOnAcrossPagesAndAWideOneIsCutBetweenColumns)
     EXPECT_EQ(pageOf("Wide"), 2) << "a slot wider than a page starts a page";
     // 2,200 characters of about 31 to a column and 22 columns to a page: its
     // sample runs over four pages, the last entry on the last of them.
-    const int pages = run("pdfinfo", {pdf}).section(QStringLiteral("Pages:"), 1).simplified().section(' ', 0, 0).toInt();
+    const int pages = programOutput("pdfinfo", {pdf}).section(QStringLiteral("Pages:"), 1).simplified().section(' ', 0, 0).toInt();
     EXPECT_GE(pages, 5);
     EXPECT_EQ(pageOf("Last"), pages);
     // Every page between is full of columns: ink from the body's right to near its left.
