@@ -1,7 +1,5 @@
 #include "view/render/vertical_renderer.h"
 
-#include "view/render/missing_mark.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -10,7 +8,8 @@
 namespace glyphane::view {
 
 VerticalRenderer::VerticalRenderer(FontFiles& fonts, GlyphOutput output)
-    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr)
+    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr),
+      marks_(fonts, output)
 {
 }
 
@@ -27,16 +26,8 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
             const VerticalGlyph& glyph = glyphs[k];
             const QPointF origin(snap(at.x() + column.centre + glyph.x), snap(at.y() + column.shift + glyph.y));
             if (glyph.missing) {
-                const MissingMarkLayout mark = missingMarkLayout(glyph.missing, layout.pixelSize,
-                                                                 missingMarkAdvance(glyph.missing, layout.pixelSize), ratio);
-                if (outlines_) {
-                    // Output scaled after drawing keeps what is drawn on it:
-                    // vectors, not an image at its resolution for each mark.
-                    painter.fillPath(missingMarkOutline(mark, ratio).path.translated(origin), colour);
-                    continue;
-                }
-                const MissingMarkImage image = drawMissingMark(mark, colour, ratio);
-                painter.drawImage(origin + image.origin, image.image);
+                marks_.drawMark(painter, origin.x(), origin.y(), missingMarkAdvance(glyph.missing, layout.pixelSize),
+                                layout.pixelSize, glyph.missing, colour, ratio);
                 continue;
             }
             painter.save();

@@ -33,6 +33,7 @@ public:
 private:
     FontFiles& fonts_;
     std::unique_ptr<GlyphOutlines> outlines_; // for outline output
+    LineRenderer marks_; // the missing-glyph marks, kept drawn as the horizontal line's are
 };
 
 } // namespace glyphane::view
