@@ -289,8 +289,12 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
 {
     if (const auto found = drawn_.find(entry); found != drawn_.end())
         return found->second;
+    // Full: the entries far from this one go, never the ones on screen with it
+    // (a screen holds a few dozen), which would all be shaped again at once.
     if (drawn_.size() >= MaxDrawn)
-        drawn_.clear();
+        std::erase_if(drawn_, [entry](const auto& kept) {
+            return (kept.first > entry ? kept.first - entry : entry - kept.first) > MaxDrawn / 4;
+        });
     Drawn& made = drawn_[entry];
     const ListEntry& shown = entries_[entry];
     const double height = columnHeight();
