@@ -24,6 +24,9 @@
 //   glyphane_vertical_bench switch SAMPLE
 //       The list shown horizontally, then 縦書き turned on, off and on again:
 //       each time from the command to its first screen painted.
+//   glyphane_vertical_bench shot FILE SAMPLE [--dark] [WIDTHxHEIGHT]
+//       A picture of the window with 縦書き on (at QT_SCALE_FACTOR), in a
+//       dark palette with --dark.
 #include "forms/mainUnit/mainUnit.h"
 #include "platform/font_families.h"
 #include "view/fonts/face_features.h"
@@ -35,6 +38,7 @@
 #include "view/widget/font_list_view.h"
 #include "view/widget/vertical_list_view.h"
 
+#include "dark_palette.h"
 #include "held_input.h"
 
 #include <QAction>
@@ -43,6 +47,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -137,6 +142,9 @@ int heldInput(const QString& input, const QString& sample)
         return 1; // the input never reached the view
     const double worst = *std::max_element(frames.begin(), frames.end());
     const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
+    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
+        for (std::size_t k = 0; k < frames.size(); ++k)
+            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %d, \"at_end\": %s, "
                 "\"rss_kb\": %ld}\n",
@@ -189,6 +197,17 @@ int switching(const QString& sample)
     std::printf("{\"fonts\": %zu, \"on_first_ms\": %.3f, \"off_ms\": %.3f, \"on_again_ms\": %.3f, \"rss_kb\": %ld}\n",
                 shown.window.fontList().count(), onMs, offMs, againMs, peakRssKb());
     return 0;
+}
+
+int shot(const QString& file, const QString& sample, QSize size)
+{
+    VerticalWindow shown(sample);
+    if (!shown.ready)
+        return 1;
+    shown.window.resize(size);
+    QTest::qWait(50); // the resize laid out and painted
+    shown.view->viewport()->repaint();
+    return shown.window.grab().save(file) ? 0 : 1;
 }
 
 int engines(int argc, char** argv)
@@ -261,5 +280,18 @@ int main(int argc, char** argv)
         return wholeList(QString::fromUtf8(argv[2]));
     if (mode == "switch" && argc > 2)
         return switching(QString::fromUtf8(argv[2]));
+    if (mode == "shot" && argc > 3) {
+        QSize size(560, 380);
+        for (int i = 4; i < argc; ++i) {
+            const QString option = QString::fromLocal8Bit(argv[i]);
+            if (option == "--dark") {
+                QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+                QApplication::setPalette(glyphane::bench::darkPalette());
+            } else if (option.contains('x')) {
+                size = QSize(option.section('x', 0, 0).toInt(), option.section('x', 1, 1).toInt());
+            }
+        }
+        return shot(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]), size);
+    }
     return engines(argc, argv);
 }

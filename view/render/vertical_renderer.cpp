@@ -55,4 +55,14 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
     }
 }
 
+void VerticalRenderer::prepare(const VerticalLayout& layout, const QColor& colour, const QColor& background,
+                               double ratio)
+{
+    if (outlines_)
+        return;
+    for (const VerticalGlyph& glyph : layout.text.glyphs)
+        if (!glyph.missing)
+            fonts_.glyph(layout.file, glyph.id, layout.pixelSize, ratio, colour, background);
+}
+
 } // namespace glyphane::view

@@ -30,6 +30,10 @@ public:
                const QColor& background, double devicePixelRatio, std::size_t first = 0,
                std::size_t end = static_cast<std::size_t>(-1));
 
+    // Makes the glyph images `paint` would draw for the layout at the ratio,
+    // without drawing them: for a line about to come on screen.
+    void prepare(const VerticalLayout& layout, const QColor& colour, const QColor& background, double devicePixelRatio);
+
 private:
     FontFiles& fonts_;
     std::unique_ptr<GlyphOutlines> outlines_; // for outline output

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,9 @@ VerticalListView::VerticalListView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     installAccessibleTextFactory();
+    ahead_.setSingleShot(true);
+    ahead_.setInterval(0);
+    connect(&ahead_, &QTimer::timeout, this, &VerticalListView::prepareAhead);
 }
 
 VerticalListView::~VerticalListView() = default;
@@ -318,21 +322,62 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
     return made;
 }
 
+VerticalListView::Colours VerticalListView::colours() const
+{
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    return {text, base, legibleSecondary(palette().color(QPalette::PlaceholderText), text, base)};
+}
+
+// The entry at the screen's right edge; the entries on screen follow it leftwards.
+std::size_t VerticalListView::firstShown() const
+{
+    const auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, std::int64_t{horizontalScrollBar()->value()});
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
+}
+
+// A few milliseconds at a time, so that input waiting is taken between them.
+void VerticalListView::prepareAhead()
+{
+    if (entries_.empty() || !isVisible())
+        return;
+    constexpr qint64 Budget = 4;
+    QElapsedTimer spent;
+    spent.start();
+    const Colours inks = colours();
+    const double ratio = viewport()->devicePixelRatioF();
+    const std::int64_t from = std::max<std::int64_t>(0, horizontalScrollBar()->value() - viewport()->width());
+    const std::int64_t to = std::int64_t{horizontalScrollBar()->value()} + 2 * viewport()->width();
+    const std::size_t shown = firstShown();
+    // The next screen first (further on, to the left), then the one before.
+    std::vector<std::size_t> wanted;
+    for (std::size_t entry = shown; entry < entries_.size() && starts_[entry] < to; ++entry)
+        wanted.push_back(entry);
+    for (std::size_t entry = shown; entry-- > 0 && starts_[entry + 1] > from;)
+        wanted.push_back(entry);
+    for (const std::size_t entry : wanted) {
+        if (drawn_.contains(entry))
+            continue;
+        if (spent.elapsed() >= Budget) {
+            ahead_.start();
+            return;
+        }
+        const Drawn& made = drawn(entry);
+        renderer_->prepare(made.name, inks.text, inks.base, ratio);
+        renderer_->prepare(made.note, inks.secondary, inks.base, ratio);
+        renderer_->prepare(made.sample, inks.text, inks.base, ratio);
+    }
+}
+
 void VerticalListView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
-    const QColor text = colours.color(QPalette::Text);
-    const QColor base = colours.color(QPalette::Base);
-    const QColor secondary = legibleSecondary(colours.color(QPalette::PlaceholderText), text, base);
+    const auto [text, base, secondary] = this->colours();
     const double ratio = viewport()->devicePixelRatioF();
     if (entries_.empty())
         return;
-    // The entries on screen: from the one at the right edge leftwards.
-    const auto firstShown = [this] {
-        const auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, std::int64_t{horizontalScrollBar()->value()});
-        return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
-    };
+    ahead_.start();
     // Shaped first, each given the width it takes, then painted where that puts it.
     for (std::size_t entry = firstShown(); entry < entries_.size() && entryRect(entry).right() >= 0; ++entry)
         drawn(entry);

@@ -19,6 +19,8 @@
 #include "view/layout/vertical_text.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QTimer>
 #include <QString>
 
 #include <cstddef>
@@ -129,6 +131,12 @@ private:
     void page(bool forward);
     std::string noteOf(const ListEntry& entry);
     const Drawn& drawn(std::size_t entry);
+    struct Colours {
+        QColor text, base, secondary;
+    };
+    Colours colours() const;
+    std::size_t firstShown() const;
+    void prepareAhead();
     bool madeForVertical(const FontFile& file);
 
     FileOf fileOf_;
@@ -145,6 +153,9 @@ private:
     DeclaredLayouts declared_;
     std::unordered_map<std::size_t, Drawn> drawn_; // the entries shaped, by index
     int wheelAngle_ = 0;
+    // Between frames, the entries a screen either side of it are shaped and
+    // their glyphs made, so that a page or a drag finds them ready.
+    QTimer ahead_;
     std::uint64_t generation_ = 0; // of the text assistive technology reads
 };
 
