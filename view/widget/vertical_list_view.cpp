@@ -294,10 +294,11 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
     if (const auto found = drawn_.find(entry); found != drawn_.end())
         return found->second;
     // Full: the entries far from this one go, never the ones on screen with it
-    // (a screen holds a few dozen), which would all be shaped again at once.
+    // (a screen holds a few dozen) nor those made ready beside them, which
+    // would all be shaped again at once.
     if (drawn_.size() >= MaxDrawn)
         std::erase_if(drawn_, [entry](const auto& kept) {
-            return (kept.first > entry ? kept.first - entry : entry - kept.first) > MaxDrawn / 4;
+            return (kept.first > entry ? kept.first - entry : entry - kept.first) > MaxDrawn / 2;
         });
     Drawn& made = drawn_[entry];
     const ListEntry& shown = entries_[entry];
@@ -350,10 +351,13 @@ void VerticalListView::prepareAhead()
     const std::int64_t to = std::int64_t{horizontalScrollBar()->value()} + 2 * viewport()->width();
     const std::size_t shown = firstShown();
     // The next screen first (further on, to the left), then the one before.
+    // No further either way than the cache keeps around any one of them, so
+    // that making one never lets go of another.
+    constexpr std::size_t Reach = MaxDrawn / 5;
     std::vector<std::size_t> wanted;
-    for (std::size_t entry = shown; entry < entries_.size() && starts_[entry] < to; ++entry)
+    for (std::size_t entry = shown; entry < entries_.size() && entry <= shown + Reach && starts_[entry] < to; ++entry)
         wanted.push_back(entry);
-    for (std::size_t entry = shown; entry-- > 0 && starts_[entry + 1] > from;)
+    for (std::size_t entry = shown; entry-- > 0 && entry + Reach >= shown && starts_[entry + 1] > from;)
         wanted.push_back(entry);
     for (const std::size_t entry : wanted) {
         if (drawn_.contains(entry))
