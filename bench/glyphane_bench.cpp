@@ -542,16 +542,12 @@ int heldInput(const QString& input, const QString& sample)
         return 2;
     if (view->scrollPixels() <= 0)
         return 1; // the input never reached the view
-    const double worst = *std::max_element(frames.begin(), frames.end());
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
-    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
-        for (std::size_t k = 0; k < frames.size(); ++k)
-            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
+    const glyphane::bench::FrameSummary summary = glyphane::bench::summarise(frames);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"at_end\": %s, "
                 "\"rss_kb\": %ld%s}\n",
-                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
-                median(frames), over, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
+                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), summary.worst,
+                summary.median, summary.over16, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
                 peakRssKb(),
                 unfinishedFields(*view).c_str());
     return 0;

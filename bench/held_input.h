@@ -3,6 +3,7 @@
 // rate in real time, as a person holding a key or turning a wheel sends them,
 // each through the window's own event path.
 #include <QApplication>
+#include <QtGlobal>
 #include <QEventLoop>
 #include <QScrollBar>
 #include <QStyle>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -156,6 +159,31 @@ inline std::vector<double> heldInputFrames(const QString& input, QWidget& window
     // after the last move: the end is then a little further than the bar went.
     atEnd = bar->value() == bar->maximum();
     return paced.times();
+}
+
+// What held input's frames come to: the worst, the median and how many took
+// over 16 ms; each frame's time goes to stderr with GLYPHANE_BENCH_FRAMES=1.
+struct FrameSummary {
+    double worst = 0;
+    double median = 0;
+    std::ptrdiff_t over16 = 0;
+};
+
+inline FrameSummary summarise(const std::vector<double>& frames)
+{
+    FrameSummary summary;
+    if (frames.empty())
+        return summary;
+    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
+        for (std::size_t k = 0; k < frames.size(); ++k)
+            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t mid = sorted.size() / 2;
+    summary.worst = sorted.back();
+    summary.median = sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+    summary.over16 = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16; });
+    return summary;
 }
 
 } // namespace glyphane::bench

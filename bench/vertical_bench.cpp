@@ -77,14 +77,6 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The main window at 1920x1080, shown, with the sample listed; with 縦書き
 // on unless `vertical` is false. `ready` is false when it could not be shown.
 struct VerticalWindow {
@@ -140,16 +132,12 @@ int heldInput(const QString& input, const QString& sample)
         return 2;
     if (bar->value() <= 0)
         return 1; // the input never reached the view
-    const double worst = *std::max_element(frames.begin(), frames.end());
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
-    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
-        for (std::size_t k = 0; k < frames.size(); ++k)
-            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
+    const glyphane::bench::FrameSummary summary = glyphane::bench::summarise(frames);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %d, \"at_end\": %s, "
                 "\"rss_kb\": %ld}\n",
-                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
-                median(frames), over, bar->value(), atEnd ? "true" : "false", peakRssKb());
+                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), summary.worst,
+                summary.median, summary.over16, bar->value(), atEnd ? "true" : "false", peakRssKb());
     return 0;
 }
 
