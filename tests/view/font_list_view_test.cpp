@@ -571,6 +571,40 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
 }
 
+// Lines the second thread made before the view was narrowed are shown wrapped
+// at the new width, exactly as the lines the view makes at that width.
+TEST_F(ViewCaches, LinesMadeAheadThenNarrowedShowAsTheViewMakesThem)
+{
+    TmainFrm& window = this->window();
+    // One row in most fonts before, two once narrowed.
+    window.findChild<QLineEdit*>("SmplEbx")->setText(
+        QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123 Sphinx of black quartz"));
+    const auto pages = [&] {
+        window.resize(900, 314);
+        window.findChild<QAction*>("NewMnu")->trigger();
+        view->viewport()->repaint();
+        view::FontListViewTestPeer::waitForLinesAhead(*view);
+        window.resize(443, 314);
+        view->viewport()->repaint();
+        std::vector<QImage> shown{view->viewport()->grab().toImage()};
+        for (int k = 0; k < 3; ++k) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            view->viewport()->repaint();
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        return shown;
+    };
+    ASSERT_TRUE(view->preparingAhead());
+    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
+    const std::vector<QImage> ahead = pages();
+    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
+    view->setPreparingAhead(false);
+    const std::vector<QImage> alone = pages();
+    ASSERT_EQ(ahead.size(), alone.size());
+    for (std::size_t k = 0; k < ahead.size(); ++k)
+        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+}
+
 // Paging down, the second thread is asked for the pages below, the way the list
 // goes, even where a page ends by stepping back to the top of a row: given the
 // time, it has made each page before the page is shown.

@@ -45,6 +45,7 @@ struct LineLayout {
         bool rtl = false;
     };
     std::int64_t height = 0;
+    int width = 0; // the width its rows are wrapped at
     // Glyph lines
     std::vector<FontFile> files;
     double pixelSize = 0;
