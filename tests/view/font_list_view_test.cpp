@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -502,6 +503,24 @@ protected:
     }
 
     TmainFrm& window() { return *window_; }
+
+    // The screens `pages` shows with lines made on the second thread (each
+    // made before it is shown), then with the view making every line itself:
+    // at least `leastScreens` of them, the same pixel for pixel.
+    void expectAheadShowsAsAlone(const std::function<std::vector<QImage>()>& pages, std::size_t leastScreens)
+    {
+        ASSERT_TRUE(view->preparingAhead());
+        view->setFrameBudget(std::chrono::microseconds(0));
+        const std::vector<QImage> ahead = pages();
+        EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
+        view->setPreparingAhead(false);
+        const std::vector<QImage> alone = pages();
+        ASSERT_EQ(ahead.size(), alone.size());
+        ASSERT_GE(ahead.size(), leastScreens);
+        for (std::size_t k = 0; k < ahead.size(); ++k)
+            EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    }
+
     view::FontListView* view = nullptr;
 
 private:
@@ -559,16 +578,7 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         }
         return shown;
     };
-    ASSERT_TRUE(view->preparingAhead());
-    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
-    const std::vector<QImage> ahead = pages();
-    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
-    view->setPreparingAhead(false);
-    const std::vector<QImage> alone = pages();
-    ASSERT_EQ(ahead.size(), alone.size());
-    ASSERT_GT(ahead.size(), 4u);
-    for (std::size_t k = 0; k < ahead.size(); ++k)
-        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    expectAheadShowsAsAlone(pages, 5);
 }
 
 // Lines the second thread made before the view was narrowed are shown wrapped
@@ -594,15 +604,7 @@ TEST_F(ViewCaches, LinesMadeAheadThenNarrowedShowAsTheViewMakesThem)
         }
         return shown;
     };
-    ASSERT_TRUE(view->preparingAhead());
-    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
-    const std::vector<QImage> ahead = pages();
-    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
-    view->setPreparingAhead(false);
-    const std::vector<QImage> alone = pages();
-    ASSERT_EQ(ahead.size(), alone.size());
-    for (std::size_t k = 0; k < ahead.size(); ++k)
-        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    expectAheadShowsAsAlone(pages, 4);
 }
 
 // Paging down, the second thread is asked for the pages below, the way the list
