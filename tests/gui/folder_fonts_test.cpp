@@ -76,8 +76,7 @@ protected:
     {
         ModalWatcher dialog("FolderDlg", [&](QWidget* w) {
             auto* dlg = static_cast<QFileDialog*>(w);
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
-            static_cast<QDialog*>(dlg)->accept();
+            typeFileNameAndAccept(dlg, folder);
         });
         auto* menu = window->findChild<QMenu*>("OperationMnu");
         menu->popup(window->mapToGlobal(QPoint(20, 20)));
@@ -125,8 +124,7 @@ protected:
     {
         const QString file = home.filePath(name);
         ModalWatcher dialog(dialogName, [&](QWidget* w) {
-            static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-            static_cast<QDialog*>(w)->accept();
+            typeFileNameAndAccept(w, file);
         });
         ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
         action(command)->trigger();
