@@ -100,7 +100,7 @@ TEST_F(FeatureShaping, ALineMadeAheadIsShapedWithItsFeatures)
 {
     LinePreparer preparer;
     preparer.setFeatures({{featureTag("palt")}});
-    preparer.prepare({{7, "あいあ「", TateMincho, Pixels, 1000, 1, qRgb(0, 0, 0), qRgb(255, 255, 255), true}});
+    preparer.prepare({{7, "あいあ「", TateMincho, Pixels, 1, qRgb(0, 0, 0), qRgb(255, 255, 255), true}});
     preparer.waitUntilIdle();
     auto prepared = preparer.take(7);
     ASSERT_TRUE(prepared);

@@ -158,7 +158,7 @@ TEST_P(LongLines, HoldTheirGlyphsWithinTheAtlasBoundAndDrawAsTheViewDrawsThem)
 
     const QSize view(800, 600);
     LinePreparer preparer;
-    preparer.prepare({{0, line.text, font, line.pixels, view.width(), line.ratio, Ink, Paper, true}});
+    preparer.prepare({{0, line.text, font, line.pixels, line.ratio, Ink, Paper, true}});
     preparer.waitUntilIdle();
     LinePreparer::Progress progress{};
     auto prepared = preparer.takeIfMade(0, progress);
@@ -188,6 +188,7 @@ TEST_P(LongLines, HoldTheirGlyphsWithinTheAtlasBoundAndDrawAsTheViewDrawsThem)
                                   view.width());
     ASSERT_TRUE(alone->shaped.loaded);
     const QImage expected = painted(fonts, *alone, line.text, line.ratio, view);
+    placeRows(*prepared->layout, line.text, view.width());
     const QImage drawn = painted(fonts, *prepared->layout, line.text, line.ratio, view);
     QImage blank(expected.size(), expected.format());
     blank.setDevicePixelRatio(line.ratio);

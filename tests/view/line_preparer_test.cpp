@@ -1,7 +1,7 @@
 // The second thread's lines made ahead of the screen: they wait for room once
 // the lines made and not taken hold their bound, lines on screen never wait, and
 // every line asked for is made as the view takes the lines before it. A line
-// made at one width and shown at another is wrapped as the view wraps it there.
+// made there, its rows placed by the view, is the line the view lays out itself.
 #include "view/layout/line_layouter.h"
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
@@ -29,7 +29,7 @@ constexpr QRgb Paper = qRgb(255, 255, 255);
 // A line whose glyphs take a few hundred kilobytes at ratio 2.
 LinePreparer::Request lineAt(std::size_t line, bool shown = false)
 {
-    return {line, "Glyphane 0123", LatinFont, 90, 2000, 2, qRgb(0, 0, 0), qRgb(255, 255, 255), shown};
+    return {line, "Glyphane 0123", LatinFont, 90, 2, qRgb(0, 0, 0), qRgb(255, 255, 255), shown};
 }
 
 } // namespace
@@ -74,16 +74,15 @@ TEST(LinePreparer, LinesAheadWaitForRoomAndLinesShownDoNot)
 
 namespace {
 
-struct Rewrap {
+struct Ahead {
     const char* name;
     std::string text;
-    int madeAt;
-    int shownAt;
+    int width;
 };
 
-void PrintTo(const Rewrap& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Ahead& c, std::ostream* os) { *os << c.name; }
 
-class MadeAtAnotherWidth : public testing::TestWithParam<Rewrap> {};
+class LinesMadeAhead : public testing::TestWithParam<Ahead> {};
 
 QImage painted(FontFiles& fonts, const LineLayout& layout, const std::string& text, int width)
 {
@@ -98,26 +97,26 @@ QImage painted(FontFiles& fonts, const LineLayout& layout, const std::string& te
 
 } // namespace
 
-TEST_P(MadeAtAnotherWidth, IsWrappedAsTheViewWrapsItThere)
+TEST_P(LinesMadeAhead, WrappedByTheViewAreTheLinesItLaysOutItself)
 {
-    const Rewrap& c = GetParam();
+    const Ahead& c = GetParam();
     if (!QFile::exists(QString::fromStdString(DejaVuSans.path)))
         GTEST_SKIP() << DejaVuSans.path << " is not installed";
     LinePreparer preparer;
-    preparer.prepare({{0, c.text, DejaVuSans, 24, c.madeAt, 1, Ink, Paper, true}});
+    preparer.prepare({{0, c.text, DejaVuSans, 24, 1, Ink, Paper, true}});
     preparer.waitUntilIdle();
     auto prepared = preparer.take(0);
     ASSERT_TRUE(prepared);
     LineLayout& ahead = *prepared->layout;
     ASSERT_FALSE(ahead.atlas.glyphs.empty());
-    const std::size_t rowsAtFirst = ahead.rows.size();
-    rewrapLine(ahead, c.text, c.shownAt);
+    EXPECT_TRUE(ahead.rows.empty()) << "rows placed on the thread";
+    placeRows(ahead, c.text, c.width);
 
     FontFiles fonts;
-    const auto here = layOutLine(fonts.faces(), {c.text, {DejaVuSans}, 24, [] { return QFont(); }}, c.shownAt);
+    const auto here = layOutLine(fonts.faces(), {c.text, {DejaVuSans}, 24, [] { return QFont(); }}, c.width);
     ASSERT_TRUE(here->shaped.loaded);
-    EXPECT_NE(here->rows.size(), rowsAtFirst) << "the widths wrap the line alike";
-    EXPECT_EQ(ahead.width, c.shownAt);
+    EXPECT_GT(here->rows.size(), 1u) << "the line is to wrap";
+    EXPECT_EQ(ahead.width, c.width);
     EXPECT_EQ(ahead.height, here->height);
     ASSERT_EQ(ahead.rows.size(), here->rows.size());
     for (std::size_t r = 0; r < here->rows.size(); ++r) {
@@ -137,19 +136,25 @@ TEST_P(MadeAtAnotherWidth, IsWrappedAsTheViewWrapsItThere)
         EXPECT_FLOAT_EQ(ahead.pieces[p].shift, here->pieces[p].shift) << "piece " << p;
     }
     // Its glyphs from the atlas the thread made, the view's from its glyph cache.
-    EXPECT_EQ(painted(fonts, ahead, c.text, c.shownAt), painted(fonts, *here, c.text, c.shownAt));
+    EXPECT_EQ(painted(fonts, ahead, c.text, c.width), painted(fonts, *here, c.text, c.width));
+
+    // Placed again at another width, as when the view's width changes.
+    placeRows(ahead, c.text, 2000);
+    const auto wide = layOutLine(fonts.faces(), {c.text, {DejaVuSans}, 24, [] { return QFont(); }}, 2000);
+    EXPECT_EQ(ahead.rows.size(), wide->rows.size());
+    EXPECT_EQ(ahead.pieces.size(), wide->pieces.size());
+    EXPECT_EQ(painted(fonts, ahead, c.text, 2000), painted(fonts, *wide, c.text, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, MadeAtAnotherWidth,
-    testing::Values(Rewrap{"LatinNarrowed", "Glyphane lists every installed font family", 2000, 150},
-                    Rewrap{"LatinWidened", "Glyphane lists every installed font family", 150, 2000},
-                    Rewrap{"MixedDirectionsNarrowed",
-                           "abc \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd def "
-                           "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
-                           2000, 120},
-                    Rewrap{"RightToLeftWidened",
-                           "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "
-                           "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
-                           100, 2000}),
+    Texts, LinesMadeAhead,
+    testing::Values(Ahead{"Latin", "Glyphane lists every installed font family", 150},
+                    Ahead{"MixedDirections",
+                          "abc \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd def "
+                          "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                          120},
+                    Ahead{"RightToLeft",
+                          "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "
+                          "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                          100}),
     [](const auto& info) { return std::string(info.param.name); });

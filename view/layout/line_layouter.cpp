@@ -30,8 +30,8 @@ std::pair<int, int> rowOf(const ShapedText& shaped)
 
 // The rows of a shaped line at `width`, from its bidirectional analysis: the
 // text wrapped at its break opportunities, each row's pieces in display order.
-void placeRows(LineLayout& layout, const std::string& text, const BidiParagraph& paragraph,
-               const std::vector<TextRun>& runs, int width)
+void rowsAt(LineLayout& layout, const std::string& text, const BidiParagraph& paragraph,
+            const std::vector<TextRun>& runs, int width)
 {
     layout.width = width;
     layout.pieces.clear();
@@ -79,6 +79,23 @@ void placeRows(LineLayout& layout, const std::string& text, const BidiParagraph&
     layout.height = static_cast<std::int64_t>(layout.rows.size()) * layout.rowHeight;
 }
 
+// The line shaped in its fonts, with its row height, its rows not placed yet.
+std::unique_ptr<LineLayout> shapedLayout(FontFaces& faces, LineToLayOut& line, const std::vector<TextRun>& runs,
+                                         const FontFeatures& features)
+{
+    auto layout = std::make_unique<LineLayout>();
+    layout->pixelSize = line.pixelSize;
+    layout->features = features;
+    layout->files = std::move(line.fonts);
+    layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs, layout->features);
+    // Rows as tall as the font declares its lines, and taller where its
+    // glyphs reach past that (a pixel more for hinting and smoothing), so
+    // no row cuts off the ink of the one above or below.
+    if (layout->shaped.loaded)
+        std::tie(layout->ascent, layout->rowHeight) = rowOf(layout->shaped);
+    return layout;
+}
+
 } // namespace
 
 std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize,
@@ -111,25 +128,15 @@ std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double p
 
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width, const FontFeatures& features)
 {
-    auto layout = std::make_unique<LineLayout>();
-    layout->pixelSize = line.pixelSize;
-    layout->features = features;
     // The line's bidirectional analysis, made once: its runs are shaped, and each
     // wrapped row is ordered for display from it.
     const BidiParagraph paragraph(line.text);
     const std::vector<TextRun> runs = paragraph.logicalRuns();
-    layout->files = std::move(line.fonts);
-    layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs, layout->features);
+    auto layout = shapedLayout(faces, line, runs, features);
     if (layout->shaped.loaded) {
-        // Rows as tall as the font declares its lines, and taller where its
-        // glyphs reach past that (a pixel more for hinting and smoothing), so
-        // no row cuts off the ink of the one above or below.
-        std::tie(layout->ascent, layout->rowHeight) = rowOf(layout->shaped);
-        placeRows(*layout, line.text, paragraph, runs, width);
+        rowsAt(*layout, line.text, paragraph, runs, width);
         return layout;
     }
-    if (!line.qtFont)
-        return nullptr;
 
     // No font file could be read (removed or damaged since start-up, or no font
     // installed at all): Qt lays the line out in the interface font, so it still
@@ -155,10 +162,18 @@ std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int 
     return layout;
 }
 
-void rewrapLine(LineLayout& layout, const std::string& text, int width)
+std::unique_ptr<LineLayout> shapeLine(FontFaces& faces, LineToLayOut line, const FontFeatures& features)
+{
+    auto layout = shapedLayout(faces, line, BidiParagraph(line.text).logicalRuns(), features);
+    if (!layout->shaped.loaded)
+        return nullptr;
+    return layout;
+}
+
+void placeRows(LineLayout& layout, const std::string& text, int width)
 {
     const BidiParagraph paragraph(text);
-    placeRows(layout, text, paragraph, paragraph.logicalRuns(), width);
+    rowsAt(layout, text, paragraph, paragraph.logicalRuns(), width);
 }
 
 } // namespace glyphane::view

@@ -3,9 +3,9 @@
 // a chain of fonts, wrapped at the line-break opportunities of Unicode, each
 // row's pieces placed in display order, rows as tall as the ink of their
 // glyphs. A line that no font file can draw is laid out by Qt in the interface
-// font, so it still shows as text. The view's own thread and the thread that
-// makes lines ahead of it lay lines out alike, and a line made ahead is wrapped
-// anew when the view's width has changed since.
+// font, so it still shows as text. The thread that makes lines ahead of the
+// view only shapes them (shapeLine); the view places their rows as it takes
+// them (placeRows), at its width then.
 #include "platform/font_file.h"
 #include "platform/font_headers.h"
 #include "view/fonts/font_features.h"
@@ -32,21 +32,24 @@ struct LineToLayOut {
     // line's own font alone, or the interface font's fallback chain.
     std::vector<FontFile> fonts;
     double pixelSize = 0;
-    // The font a line is laid out in when no font file could be read. Empty on
-    // a thread other than the window's, where Qt's fonts may not be used: such
-    // a line is then not laid out at all.
+    // The font a line is laid out in when no font file could be read.
     std::function<QFont()> qtFont;
 };
 
 // The line shaped with `features` (none, the fonts' defaults) and wrapped at
-// `width`; null when no font file could be read and there is no `qtFont`.
+// `width`.
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width,
                                        const FontFeatures& features = {});
 
-// A line of glyphs laid out at another width (`text` is the line's text): its
-// rows wrapped anew at `width`, its shaping and its glyphs kept, as a line made
-// at `width` is laid out.
-void rewrapLine(LineLayout& layout, const std::string& text, int width);
+// The line shaped as layOutLine shapes it, its rows not placed yet (its width
+// -1); null when no font file could be read (`qtFont` is not used: Qt's fonts
+// belong to the window's thread, and this is for the thread that makes lines
+// ahead of the view).
+std::unique_ptr<LineLayout> shapeLine(FontFaces& faces, LineToLayOut line, const FontFeatures& features = {});
+
+// The rows of a line of glyphs at `width` (`text` is the line's text), placed
+// as layOutLine places them, in place of any it had.
+void placeRows(LineLayout& layout, const std::string& text, int width);
 
 // The height of a line of one row in a face whose headers declare `metrics`,
 // at `pixelSize`, as layOutLine makes it: known before the face is opened, so

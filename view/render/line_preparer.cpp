@@ -125,9 +125,7 @@ void LinePreparer::setOnMade(std::function<void()> onMade)
 std::optional<LinePreparer::Prepared> LinePreparer::make(FontFiles& fonts, Request request,
                                                         const FontFeatures& features)
 {
-    // No interface font here: Qt's fonts belong to the window's thread.
-    auto layout = layOutLine(fonts.faces(), {request.text, {request.font}, request.pixelSize, {}}, request.width,
-                             features);
+    auto layout = shapeLine(fonts.faces(), {request.text, {request.font}, request.pixelSize, {}}, features);
     if (!layout)
         return std::nullopt;
     // Each glyph once, in the order the line first shows it.

@@ -1,9 +1,12 @@
 #pragma once
 // Sample lines made ready ahead of the view, on a thread of its own: each line's
-// font file opened, the line shaped, wrapped and its glyphs rendered, so that
-// when the view scrolls to it, the line is ready to paint. What the thread
-// makes is the view's own laid-out line, handed over whole and kept as it is.
-// The thread has its own FreeType library and caches. A line the thread has
+// font file opened, the line shaped and its glyphs rendered, so that when the
+// view scrolls to it, only placing its rows is left. What the thread makes is
+// the view's own laid-out line, handed over whole: the view places its rows at
+// its width then and keeps it as it is. (Wrapping stays with the view: the
+// break iterators it uses are kept per thread, and a thread's own are not
+// safely destroyed as it ends in the Windows build.) The thread has its own
+// FreeType library and caches. A line the thread has
 // not reached is taken off its queue and made by the view itself, so the two
 // share the work of a page, and the view never waits longer than the line the
 // thread is making.
@@ -36,7 +39,6 @@ public:
         std::string text;
         FontFile font;
         double pixelSize = 0;
-        int width = 0; // the rows are wrapped at
         double devicePixelRatio = 1;
         QRgb colour = 0;
         QRgb background = 0; // the solid colour the glyphs are drawn on
@@ -45,7 +47,7 @@ public:
     };
     struct Prepared {
         Request request;
-        // As the view lays the line out at the request's width, with its glyphs
+        // As the view lays the line out, but for its rows, with its glyphs
         // in the layout's atlas (at the request's ratio and colours), so that
         // the line's pixels are one allocation: made on one thread and freed on
         // the other, a glyph image each would cost a lock of the allocator each.
@@ -100,8 +102,8 @@ public:
     std::size_t madeBytes();
 
 private:
-    // How the thread makes a line: shaped in its font alone and wrapped, each
-    // glyph rendered in the colours asked for; nothing for a line its font file
+    // How the thread makes a line: shaped in its font alone, each glyph
+    // rendered in the colours asked for; nothing for a line its font file
     // cannot draw (the view lays that out in the interface font).
     static std::optional<Prepared> make(FontFiles& fonts, Request request, const FontFeatures& features);
     void run();

@@ -317,9 +317,9 @@ void FontListView::resetHeights()
 }
 
 // The line as the layout room is asked for it: a sample in its own font
-// alone, as the second thread made it when it did (wrapped anew if the width
-// has changed since); the view's own face (names, and faces it does not know)
-// in the interface font's fallback chain.
+// alone, as the second thread made it when it did (its rows placed here, at
+// the width now); the view's own face (names, and faces it does not know) in
+// the interface font's fallback chain.
 std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width,
                                                     std::optional<LinePreparer::Prepared> prepared)
 {
@@ -336,8 +336,7 @@ std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int widt
         };
         if (prepared && madeForThis(*prepared)) {
             ++linesPreparedAhead_;
-            if (prepared->layout->width != width)
-                rewrapLine(*prepared->layout, line.text(), width);
+            placeRows(*prepared->layout, line.text(), width);
             return std::move(prepared->layout);
         }
         request.fonts = {file->second};

@@ -110,7 +110,6 @@ void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std:
         return;
     constexpr std::size_t MostLines = 256;
     const std::int64_t ahead = 2 * std::max<std::int64_t>(1, viewport()->height());
-    const int width = textWidth();
     const double ratio = viewport()->devicePixelRatioF();
     const QRgb colour = palette().color(QPalette::Text).rgba();
     const QRgb background = viewport()->palette().color(viewport()->backgroundRole()).rgba();
@@ -122,7 +121,7 @@ void FontListView::prepareAhead(const std::vector<std::size_t>& unfinished, std:
         const auto file = fontFiles_.find(faceNames_[stored.face]);
         if (file != fontFiles_.end())
             requests.push_back(
-                {line, stored.text(), file->second, pixelsFor(stored.points), width, ratio, colour, background, shown});
+                {line, stored.text(), file->second, pixelsFor(stored.points), ratio, colour, background, shown});
     };
     for (const std::size_t line : unfinished)
         request(line, true);
