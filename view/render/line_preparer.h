@@ -6,10 +6,9 @@
 // its width then and keeps it as it is. (Wrapping stays with the view: the
 // break iterators it uses are kept per thread, and a thread's own are not
 // safely destroyed as it ends in the Windows build.) The thread has its own
-// FreeType library and caches. A line the thread has
-// not reached is taken off its queue and made by the view itself, so the two
-// share the work of a page, and the view never waits longer than the line the
-// thread is making.
+// FreeType library and caches. A line the thread has not reached is taken off
+// its queue and made by the view itself, so the two share the work of a page,
+// and the view never waits longer than the line the thread is making.
 #include "view/layout/line_atlas.h"
 #include "view/layout/line_layout.h"
 #include "view/render/font_files.h"
