@@ -232,7 +232,7 @@ int engines(int argc, char** argv)
         view::LineRenderer renderer(fonts);
         const auto start = Clock::now();
         for (const auto& file : files) {
-            const auto layout = view::layOutLine(fonts.faces(), {text, {file}, pixels, std::nullopt, [] { return QFont(); }},
+            const auto layout = view::layOutLine(fonts.faces(), {text, {file}, pixels, [] { return QFont(); }},
                                                  1920);
             QPainter painter(&image);
             renderer.paint(painter, *layout, text, 0, colours, 1.0, {}, image.rect());

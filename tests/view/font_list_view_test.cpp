@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -564,6 +565,24 @@ protected:
     }
 
     TmainFrm& window() { return *window_; }
+
+    // The screens `pages` shows with lines made on the second thread (each
+    // made before it is shown), then with the view making every line itself:
+    // at least `leastScreens` of them, the same pixel for pixel.
+    void expectAheadShowsAsAlone(const std::function<std::vector<QImage>()>& pages, std::size_t leastScreens)
+    {
+        ASSERT_TRUE(view->preparingAhead());
+        view->setFrameBudget(std::chrono::microseconds(0));
+        const std::vector<QImage> ahead = pages();
+        EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
+        view->setPreparingAhead(false);
+        const std::vector<QImage> alone = pages();
+        ASSERT_EQ(ahead.size(), alone.size());
+        ASSERT_GE(ahead.size(), leastScreens);
+        for (std::size_t k = 0; k < ahead.size(); ++k)
+            EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    }
+
     view::FontListView* view = nullptr;
 
 private:
@@ -621,16 +640,33 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         }
         return shown;
     };
-    ASSERT_TRUE(view->preparingAhead());
-    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
-    const std::vector<QImage> ahead = pages();
-    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
-    view->setPreparingAhead(false);
-    const std::vector<QImage> alone = pages();
-    ASSERT_EQ(ahead.size(), alone.size());
-    ASSERT_GT(ahead.size(), 4u);
-    for (std::size_t k = 0; k < ahead.size(); ++k)
-        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    expectAheadShowsAsAlone(pages, 5);
+}
+
+// Lines the second thread made before the view was narrowed are shown wrapped
+// at the new width, exactly as the lines the view makes at that width.
+TEST_F(ViewCaches, LinesMadeAheadThenNarrowedShowAsTheViewMakesThem)
+{
+    TmainFrm& window = this->window();
+    // One row in most fonts before, two once narrowed.
+    window.findChild<QLineEdit*>("SmplEbx")->setText(
+        QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123 Sphinx of black quartz"));
+    const auto pages = [&] {
+        window.resize(900, 314);
+        window.findChild<QAction*>("NewMnu")->trigger();
+        view->viewport()->repaint();
+        view::FontListViewTestPeer::waitForLinesAhead(*view);
+        window.resize(443, 314);
+        view->viewport()->repaint();
+        std::vector<QImage> shown{view->viewport()->grab().toImage()};
+        for (int k = 0; k < 3; ++k) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            view->viewport()->repaint();
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        return shown;
+    };
+    expectAheadShowsAsAlone(pages, 4);
 }
 
 // Paging down, the second thread is asked for the pages below, the way the list

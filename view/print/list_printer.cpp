@@ -55,7 +55,7 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
 {
     const PrintedLine& line = list_.lines[index];
     const double pixels = pixelsOf(line);
-    LineToLayOut request{line.text, {}, pixels, std::nullopt, [this, pixels] { return interfaceFont(pixels); }};
+    LineToLayOut request{line.text, {}, pixels, [this, pixels] { return interfaceFont(pixels); }};
     const auto file = list_.files.find(line.face);
     const bool sample = file != list_.files.end();
     if (sample)

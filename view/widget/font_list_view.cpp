@@ -429,34 +429,33 @@ void FontListView::resetHeights()
 }
 
 // The line as the layout room is asked for it: a sample in its own font
-// alone, made ready ahead when it was; the view's own face (names, and faces it
-// does not know) in the interface font's fallback chain.
+// alone, as the second thread made it when it did (its rows placed here, at
+// the width now); the view's own face (names, and faces it does not know) in
+// the interface font's fallback chain.
 std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width,
                                                     std::optional<LinePreparer::Prepared> prepared)
 {
     const StoredLine& line = lines_[index];
     const std::string& face = faceNames_[line.face];
-    LineToLayOut request{line.text(), {}, pixelsFor(line.points), std::nullopt, [this, &line] { return qtFont(line.points); }};
+    LineToLayOut request{line.text(), {}, pixelsFor(line.points), [this, &line] { return qtFont(line.points); }};
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
-        request.fonts = {file->second};
         if (!prepared && preparer_)
             prepared = preparer_->take(index);
-        const auto madeForThis = [&](const LinePreparer::Request& r) {
+        const auto madeForThis = [&](const LinePreparer::Prepared& p) {
+            const LinePreparer::Request& r = p.request;
             return r.text == line.text() && r.pixelSize == request.pixelSize && r.font.path == file->second.path
-                && r.font.faceIndex == file->second.faceIndex;
+                && r.font.faceIndex == file->second.faceIndex && p.layout->features == layouts_.features();
         };
-        if (prepared && madeForThis(prepared->request)) {
-            request.prepared = PreparedLine{std::move(prepared->shaped),
-                                            LineAtlas{std::move(prepared->atlas), std::move(prepared->glyphs),
-                                                      prepared->request.devicePixelRatio, prepared->request.colour,
-                                                      prepared->request.background}};
+        if (prepared && madeForThis(*prepared)) {
             ++linesPreparedAhead_;
+            placeRows(*prepared->layout, line.text(), width);
+            return std::move(prepared->layout);
         }
-    } else {
-        request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
-        return layOutLine(fonts_->faces(), std::move(request), width);
+        request.fonts = {file->second};
+        return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
     }
-    return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
+    request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+    return layOutLine(fonts_->faces(), std::move(request), width);
 }
 
 QRect FontListView::textArea() const

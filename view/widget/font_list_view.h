@@ -114,6 +114,8 @@ public:
     std::int64_t lineAt(const QPoint& viewportPoint);
     std::size_t lineCount() const override { return lines_.size(); }
     std::string_view lineText(std::size_t line) const override { return lines_[line].text(); }
+    std::string_view lineSuffix(std::size_t line) const override;
+    static constexpr std::string_view MarkedSuffix = "（印付き）";
     using TextPosition = view::TextPosition;
     TextPosition cursorPosition() const { return cursor_; }
     std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
@@ -136,7 +138,8 @@ public:
     // marked entry shows a star after its name and note, in the current entry
     // frame's colour. A new list starts with none. Once any entry has been
     // marked, the current entry shows where its mark would be, as an outline,
-    // while the view has the focus; until then nothing shows.
+    // while the view has the focus; until then nothing shows. A screen reader
+    // reads a marked entry's name line with MarkedSuffix after the name.
     void setEntryMarked(std::size_t entry, bool marked);
     // Every entry's mark at once, by entry, as a new list starts with them.
     void setEntryMarks(std::vector<bool> marks);
@@ -205,7 +208,9 @@ public:
     }
 
     // AccessibleTextSource: positions in the widget's own coordinates.
-    std::uint64_t textGeneration() const override { return generation_; }
+    // The lines' generation and the marks' changes both only grow, so their
+    // sum changes whenever either does.
+    std::uint64_t textGeneration() const override { return generation_ + markChanges_; }
     TextPosition selectionAnchor() const override { return anchor_; }
     TextPosition caretPosition() const override { return cursor_; }
     void setSelection(TextPosition anchor, TextPosition caret) override;
@@ -346,6 +351,8 @@ private:
     bool inMargin(const QPoint& point) const;
     void cursorMoved(Position oldAnchor, Position oldCursor);
     void announceAppendedLines();
+    // Tells a screen reader that the entry's mark was set or lifted.
+    void announceMark(std::size_t entry, bool marked);
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
@@ -405,6 +412,7 @@ private:
     std::vector<bool> marks_; // by entry; empty until an entry is marked
     std::size_t markCount_ = 0;
     bool marksInUse_ = false; // an entry has been marked since the view was made
+    std::uint64_t markChanges_ = 0; // each changes what a screen reader reads after a name
 
     QString interfaceFamily_;
     FallbackFonts fallback_;
