@@ -377,7 +377,11 @@ void VerticalListView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
-    const auto [text, base, secondary] = this->colours();
+    // Not a structured binding: the part painter below captures the base colour.
+    const Colours inks = this->colours();
+    const QColor& text = inks.text;
+    const QColor& base = inks.base;
+    const QColor& secondary = inks.secondary;
     const double ratio = viewport()->devicePixelRatioF();
     if (entries_.empty())
         return;
