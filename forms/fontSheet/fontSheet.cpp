@@ -36,6 +36,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include "forms/print_page.h"
 #endif
 
 #include <algorithm>
@@ -439,17 +440,6 @@ void TfontSheetFrm::PdfMnuClick()
 }
 
 #if GLYPHANE_PRINT_DIALOGS
-namespace {
-
-void setUpPage(QPrinter& printer, const std::string& family)
-{
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    // The dialogs offer the job's name as the file to print to.
-    printer.setDocName(toQString(glyphane::printDocumentName(family)));
-}
-
-} // namespace
-
 // A printer chosen in a dialog: a file is written as the PDF command writes
 // it, so that a failure keeps an earlier file as it was.
 void TfontSheetFrm::printTo(QPrinter& printer)
@@ -467,7 +457,7 @@ void TfontSheetFrm::PrintMnuClick()
 {
     runGuarded(this, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        setUpPage(printer, subject_.family.name);
+        glyphane::setUpPrintPage(printer, subject_.family.name);
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("SheetPrintDlg");
         dialog.setWindowTitle(QStringLiteral("印刷"));
@@ -480,7 +470,7 @@ void TfontSheetFrm::PrintPreviewMnuClick()
 {
     runGuarded(this, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        setUpPage(printer, subject_.family.name);
+        glyphane::setUpPrintPage(printer, subject_.family.name);
         QPrintPreviewDialog preview(&printer, this);
         preview.setObjectName("SheetPrintPreviewDlg");
         preview.setWindowTitle(QStringLiteral("印刷プレビュー"));

@@ -9,7 +9,6 @@
 
 #include "forms/error_box.h"
 #include "listing/html_document.h"
-#include "listing/print_name.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "shell/special_folders.h"
@@ -24,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include "forms/print_page.h"
 #include <QPrinterInfo>
 #endif
 
@@ -163,13 +163,6 @@ bool noPrinterToChoose()
 #endif
 }
 
-void setUpPage(QPrinter& printer, const std::string& sample)
-{
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    // The dialogs offer the job's name as the file to print to.
-    printer.setDocName(toQString(glyphane::printDocumentName(sample)));
-}
-
 } // namespace
 
 // A printer chosen in a print dialog: a file is written as the PDF command
@@ -191,7 +184,7 @@ void TmainFrm::PrintMnuClick()
             throw glyphane::Error(NoPrinterText);
         listIfNone();
         QPrinter printer(QPrinter::HighResolution);
-        setUpPage(printer, listedSample_);
+        glyphane::setUpPrintPage(printer, listedSample_);
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDlg");
         dialog.setWindowTitle(QStringLiteral("印刷"));
@@ -206,7 +199,7 @@ void TmainFrm::PrintPreviewMnuClick()
     runGuarded(this, [this] {
         listIfNone();
         QPrinter printer(QPrinter::HighResolution);
-        setUpPage(printer, listedSample_);
+        glyphane::setUpPrintPage(printer, listedSample_);
         QPrintPreviewDialog preview(&printer, this);
         preview.setObjectName("PrintPreviewDlg");
         preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
