@@ -207,9 +207,10 @@ for name in "${order[@]}"; do
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then
     continue
   fi
-  # One build of a library at a time on the machine: a second run waits, then
-  # finds it built.
-  exec 9>"$cache/.lock-$name"
+  # One build of each recipe at a time on the machine: a second run waits, then
+  # finds it built; a run that wants another recipe of the same library (another
+  # checkout's) does not wait for it.
+  exec 9>"$cache/.lock-$key"
   flock 9
   [ -f "$out/.complete" ] && continue
 
@@ -220,11 +221,10 @@ for name in "${order[@]}"; do
     deps_pkgconfig+="${deps_pkgconfig:+:}${prefix[$d]}/lib/pkgconfig"
   done
 
-  # The build happens in $cache/.work-NAME, kept when it fails or is stopped, so
-  # that the next run with the same key goes on from where it was; a folder left
-  # by another key is started anew.
-  work=$cache/.work-$name
-  if [ "$(cat "$work/.key" 2>/dev/null)" != "$key" ]; then
+  # The build happens in $cache/.work-KEY, kept when it fails or is stopped, so
+  # that the next run with the same key goes on from where it was.
+  work=$cache/.work-$key
+  if [ ! -f "$work/.key" ]; then
     rm -rf "$work"
     mkdir -p "$work"
     echo "$key" >"$work/.key"
