@@ -7,7 +7,10 @@ Makes, under BUILD_DIR/bench: a set of 3,000 synthetic families with IPA Gothic
 (the installed set, its fontconfig cache made before any run), a configuration
 of IPA Gothic alone (the installed fonts when the 3,000 are a folder), and a
 folder of 10,000 files of which 5,000 are synthetic fonts and 5,000 are not
-fonts. Prints each case's median time, families and peak RSS, and the targets.
+fonts. Prints each case's median time, families and peak RSS, and the targets;
+then the view's frames on the 3,000 (glyphane_bench's whole-list scroll in a
+1920×1080 window at pixel ratio 1 and 2, and the wheel through 1,000 entries),
+installed and as a folder opened in the window, each run's worst frame.
 """
 import argparse
 import json
@@ -20,6 +23,8 @@ import sys
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 IPA_DIR = "/usr/share/fonts/opentype/ipafont-gothic"
 MAKE_FONTS = os.path.join(SOURCE, "tests", "fixtures", "make_fonts.py")
+SAMPLE = "Glyphane かなカナ 漢字 0123"
+FRAME_TARGET_MS = 16
 
 
 def config(path, dirs, cache):
@@ -66,6 +71,20 @@ def median_of(build, env, args, runs):
                          "peak_rss_mb": max(r["peak_rss_mb"] for r in results)}
 
 
+def worst_frames(build, env, runs):
+    """The median of each frame case's worst frame over `runs` runs."""
+    bench = os.path.join(build, "program", "glyphane_bench")
+    cases = [("big-window", env), ("big-window", env | {"QT_SCALE_FACTOR": "2"}), ("wheel", env)]
+    worst = []
+    for mode, case_env in cases:
+        values = []
+        for _ in range(runs):
+            out = subprocess.run([bench, mode, SAMPLE], env=case_env, check=True, capture_output=True, text=True).stdout
+            values.append(json.loads(out.strip().splitlines()[-1])["worst_frame_ms"])
+        worst.append((statistics.median(values), min(values), max(values)))
+    return worst
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -97,6 +116,13 @@ def main():
         print("| %s | %.1f (%.1f–%.1f) | %d | %d | %d | %d | %.1f |" % (
             label, r["ms"], r["ms_min"], r["ms_max"], r["families"], r["entries"], r["font_files"],
             r["not_fonts"], r["peak_rss_mb"]))
+    frames_installed = worst_frames(args.build, installed_env, args.runs)
+    frames_folder = worst_frames(args.build, folder_env | {"GLYPHANE_BENCH_FOLDER": fonts}, args.runs)
+    print()
+    print("| frames (worst, ms) | 1920×1080 whole list ×1 | same ×2 | wheel through 1,000 entries |")
+    print("|---|---|---|---|")
+    for label, frames in [("3,000 installed", frames_installed), ("3,000 in a folder opened", frames_folder)]:
+        print("| %s | %s |" % (label, " | ".join("%.1f (%.1f–%.1f)" % f for f in frames)))
     ratio = folder["ms"] / installed["ms"]
     window_ratio = window_folder["ms"] / window_installed["ms"]
     rss_bound = installed["peak_rss_mb"] * 1.1
@@ -110,6 +136,10 @@ def main():
     print("| window: peak RSS with the folder ≤ installed + 10%% | %.1f of %.1f MB | %s |" % (
         window_folder["peak_rss_mb"], window_rss_bound,
         "yes" if window_folder["peak_rss_mb"] <= window_rss_bound else "**no**"))
+    for name, (median, _, _) in zip(["1920×1080 whole-list scroll", "1920×1080 at ratio 2", "wheel through 1,000 entries"],
+                                    frames_folder):
+        print("| window: 3,000-family folder, %s, worst frame ≤ %d ms | %.1f ms | %s |" % (
+            name, FRAME_TARGET_MS, median, "yes" if median <= FRAME_TARGET_MS else "**no**"))
     print("| 10,000 files (5,000 no fonts) ≤ 2 s | %.0f ms | %s |" % (files["ms"], "yes" if files["ms"] <= 2000 else "**no**"))
     print("| peak RSS, 3,000-family folder ≤ installed + 10%% | %.1f of %.1f MB | %s |" % (
         folder["peak_rss_mb"], rss_bound, "yes" if folder["peak_rss_mb"] <= rss_bound else "**no**"))

@@ -111,6 +111,14 @@ struct ShownWindow {
         // measure what the second thread brings.
         if (view && qEnvironmentVariableIntValue("GLYPHANE_BENCH_ONE_THREAD") == 1)
             view->setPreparingAhead(false);
+        // GLYPHANE_BENCH_FOLDER=DIR: DIR opened as a folder of fonts once the
+        // window is up, so that a mode measures the folder's fonts beside the
+        // installed ones.
+        if (const QString folder = qEnvironmentVariable("GLYPHANE_BENCH_FOLDER"); ready && !folder.isEmpty()) {
+            window.showFolderFonts({glyphane::platform::toStdString(folder)});
+            while (window.readingFolder())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
         if (box)
             box->setText(sample);
     }

@@ -12,6 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace glyphane::platform {
@@ -29,13 +33,31 @@ bool opens(const std::string& path)
     return true;
 }
 
+// What the program reads of a face: its names, style and place, for naming and
+// grouping; its characters and languages, for coverage and vertical writing.
+const FcObjectSet* readObjects()
+{
+    static const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
+                         FC_WIDTH, FC_VARIABLE, FC_FONTFORMAT, FC_CHARSET, FC_LANG, nullptr),
+        FcObjectSetDestroy);
+    return objects.get();
+}
+
 // A face as fontconfig lists an installed one: with the configuration's rules
 // for scanned fonts applied, as fontconfig applies them when it scans a folder.
+// An installed face's pattern lies in fontconfig's mapped cache; a folder's is
+// on the heap, so only what the program reads of it is kept.
 void add(std::vector<FcPattern*>& faces, FcPattern* face)
 {
     if (!face)
         return;
     FcConfigSubstitute(installedFontsConfig(), face, FcMatchScan);
+    FcPattern* kept = readObjects() ? FcPatternFilter(face, readObjects()) : nullptr;
+    if (kept) {
+        FcPatternDestroy(face);
+        face = kept;
+    }
     faces.push_back(face);
 }
 
@@ -79,8 +101,55 @@ Outcome readFile(FT_Library library, const std::string& path, std::vector<FcPatt
 // Reading a file is mostly working out its characters and languages, which
 // takes the processor, not the disk: the files are shared among a few threads,
 // each with a FreeType of its own, and their faces kept in the files' order.
-constexpr unsigned MaxReaders = 8;
+// A reader more is started for each so many files the walk finds.
+constexpr unsigned MaxReaders = 16;
 constexpr std::size_t FilesPerReader = 32;
+
+// The files the walk has found, handed to the readers as it finds them, so
+// that reading goes on while the walk does. A file's place stays where it is
+// as more are added.
+class FileQueue {
+public:
+    struct File {
+        std::string path;
+        Outcome outcome = Outcome::NotRead;
+        std::vector<FcPattern*> faces;
+    };
+
+    std::size_t add(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        files_.push_back({path, Outcome::NotRead, {}});
+        ready_.notify_one();
+        return files_.size();
+    }
+
+    // No file comes after this; readers waiting for one end.
+    void finish()
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        ready_.notify_all();
+    }
+
+    // The next file to read; null once the walk is over and every file taken.
+    File* next()
+    {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return taken_ < files_.size() || done_; });
+        return taken_ < files_.size() ? &files_[taken_++] : nullptr;
+    }
+
+    // Once every reader has ended.
+    std::deque<File>& files() { return files_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<File> files_;
+    std::size_t taken_ = 0;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -95,45 +164,52 @@ FolderFaces::~FolderFaces()
 std::unique_ptr<FolderFaces> readFolderFaces(const std::vector<std::string>& paths, const std::atomic<bool>& stop)
 {
     auto faces = std::make_unique<FolderFaces>();
-    const FolderFiles found = walkFolders(paths, stop);
-    faces->notRegular = found.notRegular;
-    faces->unreadable = found.unreadable;
-    faces->beyondBounds = found.beyondBounds;
     if (!faces->fonts()) {
-        faces->unreadable += found.files.size();
+        const FolderFiles found = walkFolders(paths, stop);
+        faces->unreadable = found.unreadable + found.files.size();
+        faces->notRegular = found.notRegular;
+        faces->beyondBounds = found.beyondBounds;
         return faces;
     }
-    const std::size_t count = found.files.size();
-    std::vector<std::vector<FcPattern*>> perFile(count);
-    std::vector<Outcome> outcomes(count, Outcome::NotRead);
-    std::atomic<std::size_t> next{0};
+    FileQueue queue;
     const auto read = [&] {
         const FreeTypeLibrary library = newFreeTypeLibrary();
         if (!library)
             return;
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+        while (FileQueue::File* file = queue.next()) {
             if (stop.load(std::memory_order_relaxed))
-                return;
-            outcomes[i] = readFile(library.get(), found.files[i], perFile[i]);
+                continue; // taken, and left unread
+            file->outcome = readFile(library.get(), file->path, file->faces);
         }
     };
-    const unsigned readers = static_cast<unsigned>(std::clamp<std::size_t>(
-        std::min<std::size_t>(count / FilesPerReader, std::max(1u, std::thread::hardware_concurrency())), 1, MaxReaders));
+    const unsigned readers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxReaders);
     {
         std::vector<std::jthread> threads;
-        for (unsigned k = 1; k < readers; ++k)
-            threads.emplace_back(read);
+        // Ends the readers however the walk ends, before they are joined.
+        struct Finish {
+            FileQueue& queue;
+            ~Finish() { queue.finish(); }
+        } finish{queue};
+        const FolderFiles found = walkFolders(paths, stop, [&](const std::string& path) {
+            const std::size_t count = queue.add(path);
+            if (threads.size() + 1 < readers && count > threads.size() * FilesPerReader)
+                threads.emplace_back(read);
+        });
+        faces->notRegular = found.notRegular;
+        faces->unreadable = found.unreadable;
+        faces->beyondBounds = found.beyondBounds;
+        queue.finish();
         read();
     }
     faces->stopped = stop.load();
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (outcomes[i]) {
+    for (FileQueue::File& file : queue.files()) {
+        switch (file.outcome) {
         case Outcome::NotRead: break;
         case Outcome::Font: ++faces->fontFiles; break;
         case Outcome::NotFont: ++faces->notFonts; break;
         case Outcome::Unreadable: ++faces->unreadable; break;
         }
-        for (FcPattern* face : perFile[i])
+        for (FcPattern* face : file.faces)
             if (!FcFontSetAdd(faces->fonts(), face))
                 FcPatternDestroy(face);
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace glyphane::platform {
 
@@ -24,7 +25,10 @@ std::string utf8Of(const fs::path& path)
 
 class Walk {
 public:
-    explicit Walk(const std::atomic<bool>& stop) : stop_(stop) {}
+    Walk(const std::atomic<bool>& stop, const std::function<void(const std::string&)>& found)
+        : stop_(stop), onFile_(found)
+    {
+    }
 
     // `real` is where the path really is when it is known without asking: a
     // name in a folder already resolved that is no link.
@@ -72,6 +76,8 @@ private:
         if (!files_.insert(utf8Of(real)).second)
             return; // a second way to a file already found
         found_.files.push_back(utf8Of(path));
+        if (onFile_)
+            onFile_(found_.files.back());
     }
 
     void walkFolder(const fs::path& path, const fs::path& real, int depth)
@@ -85,7 +91,10 @@ private:
             return;
         }
         std::error_code error;
-        std::vector<fs::path> names;
+        // Each name with the type the folder gives it, so that a plain file or
+        // folder needs no call of its own; a link, or a name whose type the
+        // file system does not give, is looked at by visit().
+        std::vector<std::pair<fs::path::string_type, fs::file_type>> names;
         fs::directory_iterator it(path, error);
         if (error) {
             ++found_.unreadable;
@@ -96,18 +105,36 @@ private:
                 break;
             if (stop_.load(std::memory_order_relaxed))
                 return;
-            names.push_back(it->path().filename());
+            std::error_code typeError;
+            const bool link = it->is_symlink(typeError);
+            fs::file_type type = fs::file_type::unknown;
+            if (!link && !typeError) {
+                if (it->is_regular_file(typeError))
+                    type = fs::file_type::regular;
+                else if (!typeError && it->is_directory(typeError))
+                    type = fs::file_type::directory;
+            }
+            names.emplace_back(it->path().filename().native(), typeError ? fs::file_type::unknown : type);
             if (names.size() > MaxFolderFiles)
                 break;
         }
         if (error)
             ++found_.unreadable; // the folder went while it was read: what was read stands
         std::sort(names.begin(), names.end());
-        for (const auto& name : names)
-            visit(path / name, real / name, depth + 1);
+        for (const auto& [name, type] : names) {
+            if (stop_.load(std::memory_order_relaxed))
+                return;
+            if (type == fs::file_type::regular)
+                addFile(path / name, real / name);
+            else if (type == fs::file_type::directory)
+                walkFolder(path / name, real / name, depth + 1);
+            else
+                visit(path / name, real / name, depth + 1);
+        }
     }
 
     const std::atomic<bool>& stop_;
+    const std::function<void(const std::string&)>& onFile_;
     FolderFiles found_;
     std::set<std::string> folders_;
     std::set<std::string> files_;
@@ -115,9 +142,10 @@ private:
 
 } // namespace
 
-FolderFiles walkFolders(const std::vector<std::string>& paths, const std::atomic<bool>& stop)
+FolderFiles walkFolders(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
+                        const std::function<void(const std::string&)>& found)
 {
-    Walk walk(stop);
+    Walk walk(stop, found);
     for (const auto& path : paths)
         walk.visit(pathOf(path), {}, 0);
     return walk.take();

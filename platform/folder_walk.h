@@ -5,6 +5,7 @@
 // socket is counted and never opened, so nothing in a folder can stop the walk.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ inline constexpr std::size_t MaxFolderFiles = 100'000;
 inline constexpr int MaxFolderDepth = 32;
 
 // Walks `paths` (folders or files) in order; `stop` ends the walk early.
-FolderFiles walkFolders(const std::vector<std::string>& paths, const std::atomic<bool>& stop);
+// `found`, when given, is told of each file as it is kept, so that reading can
+// start before the walk ends.
+FolderFiles walkFolders(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
+                        const std::function<void(const std::string&)>& found = {});
 
 } // namespace glyphane::platform

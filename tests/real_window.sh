@@ -100,7 +100,7 @@ more_popups_than() {
 }
 
 # The server answers once the display's number is written in full.
-wait_for 100 sh -c 'xdpyinfo >/dev/null 2>&1' || { echo "Xvfb does not answer on $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
+wait_for 300 sh -c 'xdpyinfo >/dev/null 2>&1' || { echo "Xvfb does not answer on $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
 
 # A window manager frames the windows as on a desktop; it is up once it has
 # named itself on the root window.
@@ -109,7 +109,7 @@ if command -v openbox >/dev/null; then
   # with a home of its own: the program's must stay empty
   HOME="$work/wm" XDG_CONFIG_HOME="$work/wm/config" XDG_CACHE_HOME="$work/wm/cache" openbox >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+  wait_for 600 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || { echo "openbox did not start"; cat "$work/wm.log"; exit 1; }
   framed=yes
 fi

@@ -128,16 +128,11 @@ void TmainFrm::folderRead(std::shared_ptr<glyphane::platform::FolderFaces> faces
 {
     namespace platform = glyphane::platform;
     folderFaces_.push_back(faces);
-    std::vector<const platform::FolderFaces*> readings;
-    for (const auto& reading : folderFaces_)
-        readings.push_back(reading.get());
-    folderFamilies_ = platform::folderFamilies(readings);
-    // Fonts installed from a folder since are listed as installed, not again.
-    std::erase_if(folderFamilies_, [&](const platform::FontFamily& f) { return installedFrom_.contains(f.file); });
-    rebuildCatalogue();
-
-    const glyphane::FolderCounts counts{folderFamilies_.size(), faces->fontFiles, faces->notFonts + faces->notRegular,
+    std::vector<platform::FontFamily> families = folderFamilies();
+    const glyphane::FolderCounts counts{families.size(), faces->fontFiles, faces->notFonts + faces->notRegular,
                                         faces->unreadable, faces->beyondBounds};
+    rebuildCatalogue(std::move(families));
+
     ui->CloseFolderMnu->setVisible(true);
     ui->InstalledOnlyMnu->setVisible(true);
     ui->FolderOnlyMnu->setVisible(true);
@@ -159,8 +154,7 @@ void TmainFrm::CloseFolderMnuClick()
         if (folderReading_)
             folderReading_->stop();
         waitingFolders_.clear();
-        folderFamilies_.clear();
-        rebuildCatalogue();
+        rebuildCatalogue({});
         // The faces of fonts installed from a folder stay: those families are
         // drawn from them.
         for (auto& reading : folderFaces_)
@@ -189,17 +183,38 @@ void TmainFrm::SourceFilterMnuClick()
     relist();
 }
 
+// The families of every folder open, but for those installed from them since,
+// which are listed as installed, not again. Made from the folders' faces when
+// asked, so that the finder holds the only copy.
+std::vector<glyphane::platform::FontFamily> TmainFrm::folderFamilies() const
+{
+    namespace platform = glyphane::platform;
+    std::vector<const platform::FolderFaces*> readings;
+    for (const auto& reading : folderFaces_)
+        readings.push_back(reading.get());
+    std::vector<platform::FontFamily> families = platform::folderFamilies(readings);
+    std::unordered_set<std::string> installedNames;
+    for (const auto& family : installedSince_)
+        installedNames.insert(family.name);
+    std::erase_if(families, [&](const platform::FontFamily& f) {
+        return installedFrom_.contains(f.file) && installedNames.contains(f.name);
+    });
+    return families;
+}
+
 // The catalogue, the view's files and the finder, made again from the
 // installed families and the folders'. The installed catalogue is the one
 // made at start-up, kept as it was.
-void TmainFrm::rebuildCatalogue()
+void TmainFrm::rebuildCatalogue(std::vector<glyphane::platform::FontFamily> folderFamilies)
 {
     namespace platform = glyphane::platform;
     if (!installedCatalogue_) {
         installedCatalogue_ = FontLst;
         installedFamilies_ = finder_->families();
     }
-    std::vector<platform::FontFamily> families = installedFamilies_;
+    std::vector<platform::FontFamily> families;
+    families.reserve(installedFamilies_.size() + installedSince_.size() + folderFamilies.size());
+    families = installedFamilies_;
     families.insert(families.end(), installedSince_.begin(), installedSince_.end());
     glyphane::StringList installed = *installedCatalogue_;
     const glyphane::SortKey keyOf = platform::caseInsensitiveSortKey();
@@ -212,13 +227,13 @@ void TmainFrm::rebuildCatalogue()
         names.insert(names.end(), added.begin(), added.end());
         installed = glyphane::buildCatalogue(names, keyOf);
     }
+    const auto merged = glyphane::mergeFolderNames(installed, platform::screenFontNames(folderFamilies), keyOf);
     folderNames_.clear();
-    for (auto family : folderFamilies_) {
+    for (auto& family : folderFamilies) {
         family.name = glyphane::folderEntryName(family.name);
         folderNames_.insert(family.name);
         families.push_back(std::move(family));
     }
-    const auto merged = glyphane::mergeFolderNames(installed, platform::screenFontNames(folderFamilies_), keyOf);
     FontLst.clear();
     for (const auto& entry : merged)
         FontLst.add(entry.source == glyphane::FontSource::Folder ? glyphane::folderEntryName(entry.name) : entry.name);
@@ -279,9 +294,14 @@ void TmainFrm::installFolderFont(const std::string& name)
     for (const auto& family : installedSince_)
         taken.insert(family.name);
     std::vector<platform::FontFamily> kept;
-    for (auto& family : folderFamilies_) {
+    for (auto& family : folderFamilies()) {
         if (family.file == file && !taken.contains(family.name)) {
             installedFrom_.insert(family.file);
+            // The user's mark goes with the font to its installed name.
+            if (const std::string folderName = glyphane::folderEntryName(family.name); shortlist_.contains(folderName)) {
+                shortlist_.set(folderName, false);
+                shortlist_.set(family.name, true);
+            }
             family.file = installed;
             family.source = glyphane::FontSource::Installed;
             installedSince_.push_back(std::move(family));
@@ -289,8 +309,7 @@ void TmainFrm::installFolderFont(const std::string& name)
             kept.push_back(std::move(family));
         }
     }
-    folderFamilies_ = std::move(kept);
-    rebuildCatalogue();
+    rebuildCatalogue(std::move(kept));
     relist();
     ui->StatusBar1->setSimpleText(toQString("インストールしました: " + installed), true);
 }

@@ -165,7 +165,8 @@ private:
     void connectFolderCommands();
     QFileDialog* folderDialog();
     void folderRead(std::shared_ptr<glyphane::platform::FolderFaces> faces);
-    void rebuildCatalogue();
+    void rebuildCatalogue(std::vector<glyphane::platform::FontFamily> folderFamilies);
+    std::vector<glyphane::platform::FontFamily> folderFamilies() const;
     glyphane::EntryFilter sourceFilter(glyphane::EntryFilter filter) const;
     std::string familyNameOf(const std::string& entryName) const;
     void addInstallItem(QMenu& menu, const std::string& name);
@@ -223,7 +224,6 @@ private:
     std::vector<std::string> waitingFolders_; // dropped while another was read
     std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> folderFaces_;
     std::vector<std::shared_ptr<glyphane::platform::FolderFaces>> keptFaces_; // of fonts installed from them
-    std::vector<glyphane::platform::FontFamily> folderFamilies_;
     std::unordered_set<std::string> folderNames_; // their catalogue names
     std::optional<glyphane::StringList> installedCatalogue_;
     std::vector<glyphane::platform::FontFamily> installedFamilies_;

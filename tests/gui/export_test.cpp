@@ -140,9 +140,7 @@ protected:
             auto* dlg = static_cast<QFileDialog*>(w);
             dialogDir = dlg->directory().absolutePath();
             dialogName = QFileInfo(dlg->selectedFiles().value(0)).fileName();
-            // Typed into the name field, as a user would, then Save.
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(target);
-            static_cast<QDialog*>(dlg)->accept(); // QFileDialog::accept, as the Save button does
+            typeFileNameAndAccept(dlg, target);
             if (afterAccept)
                 afterAccept();
         });
@@ -201,8 +199,7 @@ TEST_F(Export, CompletionBoxIsWideEnoughForItsTitle)
     int width = 0;
     QString title;
     ModalWatcher dialog("SaveDlg", [&](QWidget* w) {
-        static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(desktop + "/wide.html");
-        static_cast<QDialog*>(w)->accept();
+        typeFileNameAndAccept(w, desktop + "/wide.html");
     });
     ModalWatcher done("MessageBox", [&](QWidget* w) {
         width = w->width();
@@ -313,7 +310,9 @@ TEST_F(Export, ShortlistNarrowsTheFileToTheMarkedFonts)
         QTest::keyClick(view, Qt::Key_Space);
     }
     exportTo(desktop + "/marks.html");
-    EXPECT_EQ(readAll(desktop + "/marks.html"), whole) << "marks alone narrow nothing";
+    ASSERT_EQ(errorSeen, 0) << errorText.toStdString();
+    ASSERT_EQ(doneSeen, 1) << "dialog " << dialogSeen << " in " << dialogDir.toStdString() << " as " << dialogName.toStdString();
+    EXPECT_EQ(readAll(desktop + "/marks.html"), whole) << "marks alone narrow nothing; " << QDir(desktop).entryList().join(' ').toStdString();
     QFile::remove(desktop + "/marks.html");
 
     window->findChild<QAction*>("MarkedOnlyMnu")->trigger();

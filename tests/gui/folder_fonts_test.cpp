@@ -76,8 +76,7 @@ protected:
     {
         ModalWatcher dialog("FolderDlg", [&](QWidget* w) {
             auto* dlg = static_cast<QFileDialog*>(w);
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(folder);
-            static_cast<QDialog*>(dlg)->accept();
+            typeFileNameAndAccept(dlg, folder);
         });
         auto* menu = window->findChild<QMenu*>("OperationMnu");
         menu->popup(window->mapToGlobal(QPoint(20, 20)));
@@ -125,8 +124,7 @@ protected:
     {
         const QString file = home.filePath(name);
         ModalWatcher dialog(dialogName, [&](QWidget* w) {
-            static_cast<QFileDialog*>(w)->findChild<QLineEdit*>("fileNameEdit")->setText(file);
-            static_cast<QDialog*>(w)->accept();
+            typeFileNameAndAccept(w, file);
         });
         ModalWatcher done("MessageBox", [](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); });
         action(command)->trigger();
@@ -234,6 +232,31 @@ TEST_F(FolderFonts, EntryMenuInstallsAFontOfTheFolder)
     auto menu = window->entryMenuOf(static_cast<std::size_t>(installed));
     EXPECT_FALSE(menu->findChild<QAction*>("InstallMnu"));
     EXPECT_GE(indexOf(Woff2), 0) << "the folder's other fonts stay as they were";
+}
+
+// A font marked while in the folder keeps its mark once installed, under the
+// name it is listed by from then on; the folder's other marks stay.
+TEST_F(FolderFonts, AMarkStaysOnTheFontOnceInstalled)
+{
+    list("abc");
+    openFolderFromMenu(fonts.path());
+    for (const std::string& name : {Woff, Woff2}) {
+        view->setFocus();
+        view->setCurrentEntryLine(nameLineOf(static_cast<std::size_t>(indexOf(name))));
+        QTest::keyClick(view, Qt::Key_Space);
+    }
+    PopupWatcher menu("EntryMenu", [](QWidget* popup) { QTest::keyClick(popup, Qt::Key_I); });
+    auto shown = window->entryMenuOf(static_cast<std::size_t>(indexOf(Woff)));
+    ASSERT_TRUE(shown && shown->findChild<QAction*>("InstallMnu"));
+    shown->exec(view->viewport()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_LT(indexOf(Woff), 0);
+
+    const auto installed = indexOf("Fixture Woff");
+    ASSERT_GE(installed, 0);
+    EXPECT_TRUE(view->entryMarked(static_cast<std::size_t>(installed)));
+    EXPECT_EQ(view->markedCount(), 2u);
+    action("MarkedOnlyMnu")->trigger();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fixture Woff", Woff2}));
 }
 
 // The export and the PDF list the folder's fonts as the window does, marked.

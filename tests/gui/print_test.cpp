@@ -121,8 +121,7 @@ protected:
             auto* dlg = static_cast<QFileDialog*>(w);
             dialogDir = dlg->directory().absolutePath();
             dialogName = QFileInfo(dlg->selectedFiles().value(0)).fileName();
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(target);
-            static_cast<QDialog*>(dlg)->accept();
+            typeFileNameAndAccept(dlg, target);
         });
         ModalWatcher progress("PrintProgress", [&](QWidget* w) {
             ++progressSeen;
@@ -437,8 +436,7 @@ TEST(PdfFile, WriteThatIsNotAllowedKeepsTheEarlierFile)
             const QString target = QString::fromLocal8Bit(lockedFolder) + "/" + name;
             QString errorText;
             ModalWatcher dialog("PdfDlg", [&](QWidget* w) {
-                w->findChild<QLineEdit*>("fileNameEdit")->setText(target);
-                static_cast<QDialog*>(w)->accept();
+                typeFileNameAndAccept(w, target);
             });
             ModalWatcher error("ErrorBox", [&](QWidget* w) {
                 errorText = static_cast<QMessageBox*>(w)->text();

@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include "platform/status_line.h"
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +60,11 @@ public:
 
 // Watches for a widget with the given object name to be shown as the active
 // modal widget or popup; when it is, runs `act` on it once. Used to answer
-// dialogs and menus that block inside a handler.
+// dialogs and menus that block inside a handler. It waits until the window is
+// exposed, as a user sees it before acting on it: the platform activates a
+// shown window through its event queue, ahead of the exposure, and an
+// activation that came after the answer would close a tooltip the answer
+// showed.
 class ShownWidgetWatcher : public QObject {
 public:
     ShownWidgetWatcher(QWidget* (*active)(), const QString& objectName, std::function<void(QWidget*)> act)
@@ -67,7 +73,8 @@ public:
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, [this, active] {
             QWidget* shown = active();
-            if (shown && shown->objectName() == name_ && shown->isVisible()) {
+            if (shown && shown->objectName() == name_ && shown->isVisible() && shown->windowHandle() &&
+                shown->windowHandle()->isExposed()) {
                 timer_.stop();
                 ++seen;
                 act_(shown);
@@ -82,6 +89,21 @@ private:
     std::function<void(QWidget*)> act_;
     QTimer timer_;
 };
+
+// Types `path` into a file dialog's name field and accepts it, as a user does:
+// with the dialog active and the field focused. Set into a field without the
+// focus, the name loses to a file the dialog has selected from its folder in
+// the meantime (the name it was opened with), which it does later on a loaded
+// machine.
+inline void typeFileNameAndAccept(QWidget* dialog, const QString& path)
+{
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the file dialog never became active";
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setFocus();
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its button does
+}
 
 // A modal dialog (QDialog::exec, QMessageBox).
 class ModalWatcher : public ShownWidgetWatcher {

@@ -145,6 +145,19 @@ TEST(FolderFonts, FamiliesAreNamedAsTheInstalledOnesAre)
         EXPECT_EQ(family.source, FontSource::Installed);
         EXPECT_EQ(same.source, FontSource::Folder);
         EXPECT_NE(same.face, family.face);
+        // What coverage and vertical writing read of the face is fontconfig's own.
+        FcCharSet* readCharacters = nullptr;
+        FcCharSet* installedCharacters = nullptr;
+        ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(same.face), FC_CHARSET, 0, &readCharacters), FcResultMatch);
+        ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(family.face), FC_CHARSET, 0, &installedCharacters),
+                  FcResultMatch);
+        EXPECT_TRUE(FcCharSetEqual(readCharacters, installedCharacters));
+        FcLangSet* readLanguages = nullptr;
+        FcLangSet* installedLanguages = nullptr;
+        ASSERT_EQ(FcPatternGetLangSet(const_cast<FcPattern*>(same.face), FC_LANG, 0, &readLanguages), FcResultMatch);
+        ASSERT_EQ(FcPatternGetLangSet(const_cast<FcPattern*>(family.face), FC_LANG, 0, &installedLanguages),
+                  FcResultMatch);
+        EXPECT_TRUE(FcLangSetEqual(readLanguages, installedLanguages));
     }
 }
 
