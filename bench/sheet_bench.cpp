@@ -3,9 +3,12 @@
 //   glyphane_sheet_bench [FAMILY]
 // measures, in a 1920x1080 sheet (the pixel ratio from QT_SCALE_FACTOR): the
 // time from asking for the sheet to its first screen painted; a feature
-// toggled until the ladder is painted again; the glyph grid
+// toggled until the ladder is painted again; for a variable font, an axis
+// stepped a page of its slider at a time, each step until the ladder is
+// painted in the face at the new coordinates; the glyph grid
 // scrolled top to bottom three rows a frame, as the wheel scrolls it, each
-// frame's time; the memory the process holds with the main window listed, with
+// frame's time, and the same at the wheel's pace (a step each 1/60 s, idle
+// between steps), with the window thread's processor time for each; the memory the process holds with the main window listed, with
 // the sheet open and scrolled, and after it is closed.
 //   glyphane_sheet_bench --shot DIR [FAMILY] [--dark]
 // saves each tab of a 900x640 sheet as DIR/sheet-TAB.png, for looking at.
@@ -24,11 +27,13 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +46,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window thread's processor time, in ms: what a frame costs whatever
+// else the machine runs.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double msSince(Clock::time_point start)
 {
@@ -197,6 +211,24 @@ int main(int argc, char** argv)
         toggleMs = msSince(toggled);
     }
 
+    // Its first axis stepped by pages, up to its end and back: each step a face
+    // at new coordinates, its glyphs drawn anew at every size.
+    std::vector<double> axisSteps;
+    if (auto* axis = sheet->findChild<QSlider*>()) {
+        const int start = axis->value();
+        for (int k = 0; k < 20; ++k) {
+            const int to = k < 10 ? std::min(axis->maximum(), start + (k + 1) * axis->pageStep())
+                                  : std::max(axis->minimum(), start + (19 - k) * axis->pageStep());
+            const auto stepped = Clock::now();
+            axis->setValue(to);
+            sheet->ladder()->repaint();
+            axisSteps.push_back(msSince(stepped));
+        }
+    }
+    std::sort(axisSteps.begin(), axisSteps.end());
+    const double axisMedian = axisSteps.empty() ? -1 : axisSteps[axisSteps.size() / 2];
+    const double axisWorst = axisSteps.empty() ? -1 : axisSteps.back();
+
     auto* tabs = sheet->findChild<QTabWidget*>("SheetTabs");
     auto* grid = sheet->glyphGrid();
     const auto toGlyphs = Clock::now();
@@ -232,6 +264,31 @@ int main(int argc, char** argv)
         grid->viewport()->repaint();
         wholeWorst = std::max(wholeWorst, msSince(start));
     }
+    // From the top again at the wheel's pace, a step each 1/60 s with the
+    // window idle between steps, as a held wheel gives it: each frame timed
+    // from when its step was due until it is painted, so that idle work
+    // running late counts against the frame it delays.
+    bar->setValue(0);
+    grid->viewport()->repaint();
+    std::vector<double> paced, pacedCpu;
+    auto due = Clock::now();
+    for (int value = 0; value < bar->maximum(); value += step) {
+        // A frame that ran past its successor's time delays that one alone.
+        due = std::max(due + std::chrono::microseconds(16667), Clock::now());
+        while (Clock::now() < due)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double cpu = threadCpuMs();
+        bar->setValue(value + step);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        paced.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        pacedCpu.push_back(threadCpuMs() - cpu);
+    }
+    std::sort(pacedCpu.begin(), pacedCpu.end());
+    const double pacedCpuMedian = pacedCpu.empty() ? 0 : pacedCpu[pacedCpu.size() / 2];
+    const double pacedCpuWorst = pacedCpu.empty() ? 0 : pacedCpu.back();
+    std::sort(paced.begin(), paced.end());
+    const double pacedMedian = paced.empty() ? 0 : paced[paced.size() / 2];
+    const double pacedWorst = paced.empty() ? 0 : paced.back();
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double worst = sorted.empty() ? 0 : sorted.back();
@@ -261,9 +318,9 @@ int main(int argc, char** argv)
     malloc_trim(0);
     const double closedAgainMb = residentMb();
     std::printf("{\"family\": \"%s\", \"faces\": %zu, \"glyphs\": %zu, \"ratio\": %.1f, \"made_ms\": %.1f, \"exposed_ms\": %.1f, \"first_screen_ms\": %.1f, "
-                "\"feature_toggle_ms\": %.1f, \"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, "
+                "\"feature_toggle_ms\": %.1f, \"axis_step_median_ms\": %.1f, \"axis_step_worst_ms\": %.1f, \"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, \"paced_scroll_median_ms\": %.2f, \"paced_scroll_worst_ms\": %.2f, \"paced_scroll_cpu_median_ms\": %.2f, \"paced_scroll_cpu_worst_ms\": %.2f, "
                 "\"listed_mb\": %.1f, \"open_mb\": %.1f, \"scrolled_mb\": %.1f, \"closed_mb\": %.1f, \"closed_again_mb\": %.1f}\n",
-                family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, toggleMs, glyphTabMs, frames.size(),
-                median, worst, cachedWorst, wholeWorst, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
+                family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, toggleMs, axisMedian, axisWorst, glyphTabMs, frames.size(),
+                median, worst, cachedWorst, wholeWorst, pacedMedian, pacedWorst, pacedCpuMedian, pacedCpuWorst, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "font_config.h"
 #include "font_file_reader.h"
+#include "font_headers.h"
+#include "text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -144,14 +146,30 @@ FontVariations fontVariations(const FontFile& file)
         variations.axes.push_back({tag, axis.name && *axis.name ? std::string(axis.name) : tag, axis.minimum / 65536.0,
                                    axis.def / 65536.0, axis.maximum / 65536.0});
     }
+    std::vector<std::uint16_t> nameIds;
     for (FT_UInt n = 0; n < mm->num_namedstyles && n < MostInstances; ++n) {
         NamedInstance instance;
         for (FT_UInt a = 0; a < mm->num_axis; ++a)
             instance.coordinates.push_back(mm->namedstyle[n].coords[a] / 65536.0);
         instance.faceIndex = static_cast<int>(((n + 1) << 16) | (static_cast<unsigned>(file.faceIndex) & 0xFFFF));
         variations.instances.push_back(std::move(instance));
+        nameIds.push_back(static_cast<std::uint16_t>(mm->namedstyle[n].strid));
     }
     FT_Done_MM_Var(library.get(), mm);
+    // Each instance's own name, as its name table gives it: in Japanese where
+    // it has one, else in American English, else the first there is.
+    if (const auto declared = declaredNames({file.path, file.faceIndex & 0xFFFF}, nameIds)) {
+        const auto rank = [](std::uint16_t language) { return language == 0x0411 ? 0 : language == 0x0409 ? 1 : 2; };
+        for (std::size_t n = 0; n < variations.instances.size(); ++n) {
+            const DeclaredNames::Record* best = nullptr;
+            for (const auto& record : declared->records)
+                if (record.nameId == nameIds[n] && !record.text.empty()
+                    && (!best || rank(record.languageId) < rank(best->languageId)))
+                    best = &record;
+            if (best)
+                variations.instances[n].name = toStdString(QString::fromStdU16String(best->text));
+        }
+    }
     return variations;
 }
 

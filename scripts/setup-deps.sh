@@ -45,6 +45,8 @@ bench_packages=(
   fonts-noto-cjk fonts-noto-cjk-extra fonts-noto-core fonts-ipafont fonts-ipaexfont fonts-vlgothic
   fonts-takao-gothic fonts-dejavu fonts-liberation2 fonts-urw-base35 fonts-noto-color-emoji
   linux-perf valgrind
+  # a variable font (not in the desktop set), for the sheet bench's axis steps
+  fonts-inter-variable
 )
 
 case "$mode" in

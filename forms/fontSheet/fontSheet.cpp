@@ -1,5 +1,6 @@
 #include "fontSheet.h"
 
+#include "axes_bar.h"
 #include "forms/error_box.h"
 #include "listing/feature_tags.h"
 #include "listing/glyph_groups.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +34,7 @@
 
 #if GLYPHANE_PRINT_DIALOGS
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #endif
 
@@ -51,7 +52,7 @@ namespace {
 // A sheet holds a few faces open and the glyphs of a screen or two: the grid
 // shows a few hundred glyphs at once.
 constexpr std::size_t SheetOpenFaces = 8;
-constexpr std::size_t SheetGlyphBytes = 24u << 20;
+constexpr std::size_t SheetGlyphBytes = 12u << 20;
 constexpr int PdfDotsPerInch = 300;
 // A hostile font may list thousands of features; the bar shows the first of them.
 constexpr int MostFeaturesShown = 240;
@@ -139,6 +140,13 @@ void TfontSheetFrm::buildMenus()
 #else
     print->setVisible(false);
 #endif
+    QAction* preview = file->addAction(QStringLiteral("印刷プレビュー(&V)..."));
+    preview->setObjectName("SheetPrintPreviewMnu");
+#if GLYPHANE_PRINT_DIALOGS
+    connect(preview, &QAction::triggered, this, &TfontSheetFrm::PrintPreviewMnuClick);
+#else
+    preview->setVisible(false);
+#endif
     QAction* pdf = file->addAction(QStringLiteral("PDFに書き出す(&E)..."));
     pdf->setObjectName("SheetPdfMnu");
     connect(pdf, &QAction::triggered, this, &TfontSheetFrm::PdfMnuClick);
@@ -166,41 +174,8 @@ QWidget* TfontSheetFrm::buildSizesTab()
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!variations_.axes.empty()) {
-        // A variable font: its axes with their ranges, and its named instances
-        // to draw the ladder in.
-        auto* bar = new QWidget;
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(8, 6, 8, 6);
-        QStringList axes;
-        for (const auto& axis : variations_.axes)
-            axes << QStringLiteral("%1 (%2) %3–%4、標準 %5")
-                        .arg(toQString(axis.name), toQString(axis.tag))
-                        .arg(axis.minimum)
-                        .arg(axis.maximum)
-                        .arg(axis.standard);
-        auto* axesLabel = new QLabel(QStringLiteral("軸: ") + axes.join(QStringLiteral(" / ")));
-        axesLabel->setObjectName("AxesLbl");
-        axesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(axesLabel, 1);
-        auto* instanceLabel = new QLabel(QStringLiteral("名前付きインスタンス(&I):"));
-        InstanceCbx = new QComboBox;
-        InstanceCbx->setObjectName("InstanceCbx");
-        instanceLabel->setBuddy(InstanceCbx);
-        InstanceCbx->addItem(QStringLiteral("既定"), drawn_.faceIndex);
-        for (std::size_t n = 0; n < variations_.instances.size(); ++n) {
-            const auto& instance = variations_.instances[n];
-            QString name = QStringLiteral("インスタンス %1").arg(n + 1);
-            for (const auto& face : faces_)
-                if (face.file.path == drawn_.path && face.file.faceIndex == instance.faceIndex && !face.style.empty())
-                    name = toQString(face.style);
-            InstanceCbx->addItem(name, instance.faceIndex);
-        }
-        connect(InstanceCbx, &QComboBox::currentIndexChanged, this, &TfontSheetFrm::InstanceCbxChange);
-        row->addWidget(instanceLabel);
-        row->addWidget(InstanceCbx);
-        layout->addWidget(bar);
-    }
+    if (QWidget* axes = buildAxesBar())
+        layout->addWidget(axes);
     if (QWidget* features = buildFeaturesBar())
         layout->addWidget(features);
     ladder_ = new glyphane::view::SampleColumn(*fonts_);
@@ -289,11 +264,41 @@ void TfontSheetFrm::FeatureChkToggle(const std::string& tag, bool on)
         faceColumn_->setFeatures(features_);
 }
 
-void TfontSheetFrm::InstanceCbxChange(int index)
+// A variable font: a slider for each of its axes and its named instances, the
+// ladder drawn where they stand.
+QWidget* TfontSheetFrm::buildAxesBar()
 {
-    if (!InstanceCbx || index < 0)
-        return;
-    drawn_.faceIndex = InstanceCbx->itemData(index).toInt();
+    if (variations_.axes.empty())
+        return nullptr;
+    std::vector<QString> names;
+    for (std::size_t n = 0; n < variations_.instances.size(); ++n) {
+        const int index = variations_.instances[n].faceIndex;
+        const auto face = std::find_if(faces_.begin(), faces_.end(), [&](const glyphane::platform::FamilyFace& f) {
+            return f.file.path == drawn_.path && f.file.faceIndex == index && !f.style.empty();
+        });
+        // The style fontconfig gives it, in the user's language; else its
+        // name in the font (fontconfig lists no instances on Windows).
+        const std::string& own = variations_.instances[n].name;
+        names.push_back(face != faces_.end() ? toQString(face->style)
+                        : !own.empty()       ? toQString(own)
+                                             : QStringLiteral("インスタンス %1").arg(n + 1));
+    }
+    axes_ = new AxesBar(drawn_, variations_, names);
+    connect(axes_, &AxesBar::drawnChanged, this, &TfontSheetFrm::AxesBarChange);
+    // A font of dozens of axes keeps the ladder in sight: the sliders scroll.
+    auto* area = new QScrollArea;
+    area->setObjectName("AxesArea");
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(axes_);
+    area->setMaximumHeight(std::min(axes_->sizeHint().height(), 6 * axes_->fontMetrics().height() + 24) + 2);
+    return area;
+}
+
+void TfontSheetFrm::AxesBarChange()
+{
+    drawn_ = axes_->drawn();
     std::vector<glyphane::view::SampleRow> rows = ladder_->rows();
     for (auto& row : rows)
         row.file = drawn_;
@@ -393,6 +398,8 @@ glyphane::view::SheetToPrint TfontSheetFrm::sheetToPrint() const
     for (const auto& feature : features_.list())
         typed.push_back({glyphane::view::featureText(feature.tag), feature.value});
     sheet.featuresText = glyphane::featuresHeaderText(typed);
+    if (const std::string axes = axes_ ? axes_->headerText() : std::string(); !axes.empty())
+        sheet.featuresText += (sheet.featuresText.empty() ? "" : " ") + axes;
     return sheet;
 }
 
@@ -432,28 +439,61 @@ void TfontSheetFrm::PdfMnuClick()
 }
 
 #if GLYPHANE_PRINT_DIALOGS
+namespace {
+
+void setUpPage(QPrinter& printer, const std::string& family)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The dialogs offer the job's name as the file to print to.
+    printer.setDocName(toQString(glyphane::printDocumentName(family)));
+}
+
+} // namespace
+
+// A printer chosen in a dialog: a file is written as the PDF command writes
+// it, so that a failure keeps an earlier file as it was.
+void TfontSheetFrm::printTo(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(printer.outputFileName());
+        return;
+    }
+    ListPrinter sheet(glyphane::view::printedSheet(sheetToPrint()));
+    if (sheet.print(printer, keepPainting(), [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
+        throw glyphane::Error("印刷できませんでした");
+}
+
 void TfontSheetFrm::PrintMnuClick()
 {
     runGuarded(this, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setDocName(toQString(glyphane::printDocumentName(subject_.family.name)));
+        setUpPage(printer, subject_.family.name);
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("SheetPrintDlg");
         dialog.setWindowTitle(QStringLiteral("印刷"));
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-            writePdf(printer.outputFileName());
-            return;
-        }
-        ListPrinter sheet(glyphane::view::printedSheet(sheetToPrint()));
-        if (sheet.print(printer, keepPainting(), [&printer] { printer.abort(); }) == ListPrinter::Outcome::Failed)
-            throw glyphane::Error("印刷できませんでした");
+        if (dialog.exec() == QDialog::Accepted)
+            printTo(printer);
+    });
+}
+
+void TfontSheetFrm::PrintPreviewMnuClick()
+{
+    runGuarded(this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPage(printer, subject_.family.name);
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName("SheetPrintPreviewDlg");
+        preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
+        // Painted for the preview, and again for the printer its print button chooses.
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+            runGuarded(this, [this, target] { printTo(*target); });
+        });
+        preview.exec();
     });
 }
 #else
 void TfontSheetFrm::PrintMnuClick() {}
+void TfontSheetFrm::PrintPreviewMnuClick() {}
 #endif
 
 TfontSheetFrm* openFontSheet(QWidget* parent, glyphane::platform::FontFinder& finder, const std::string& name,

@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
+class AxesBar;
 class QLabel;
+class QPrinter;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -61,16 +62,19 @@ public:
     glyphane::view::SheetToPrint sheetToPrint() const;
 
     void PrintMnuClick();
+    void PrintPreviewMnuClick();
     void PdfMnuClick();
     void CopyMnuClick();
     void SelectAllMnuClick();
-    void InstanceCbxChange(int index);
+    void AxesBarChange();
     // A feature's toggle: on, or back to what the font does by default.
     void FeatureChkToggle(const std::string& tag, bool on);
 
 private:
     void buildMenus();
+    void printTo(QPrinter& printer);
     QWidget* buildSizesTab();
+    QWidget* buildAxesBar();
     QWidget* buildFeaturesBar();
     QWidget* buildFacesTab();
     QWidget* buildGlyphsTab();
@@ -88,7 +92,7 @@ private:
     glyphane::view::SampleColumn* faceColumn_ = nullptr;
     glyphane::view::GlyphGrid* grid_ = nullptr;
     QLabel* CharacterLbl = nullptr;
-    QComboBox* InstanceCbx = nullptr;
+    AxesBar* axes_ = nullptr;
     QPlainTextEdit* DetailsEdit = nullptr;
 };
 

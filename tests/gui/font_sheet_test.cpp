@@ -30,8 +30,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +74,27 @@ std::unique_ptr<TfontSheetFrm> openSheet(const std::string& name, const std::str
     return sheet;
 }
 
+// The fixture's pan-CJK faces, which the interface would take, draw every
+// kanji with one glyph: printed texts are drawn in IPA P Gothic.
+platform::InterfaceFont ipaInterface()
+{
+    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    return {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}};
+}
+
+// The same, shown and exposed; null when either fails.
+std::unique_ptr<TfontSheetFrm> shownSheet(const std::string& name, const std::string& sample,
+                                         const platform::InterfaceFont& interfaceFont = platform::japaneseInterfaceFont())
+{
+    auto sheet = openSheet(name, sample, interfaceFont);
+    if (sheet) {
+        sheet->show();
+        if (!QTest::qWaitForWindowExposed(sheet.get()))
+            sheet.reset();
+    }
+    return sheet;
+}
+
 std::string fileName(const std::string& path)
 {
     return path.substr(path.find_last_of('/') + 1);
@@ -81,6 +107,16 @@ QString pdfText(const QString& pdf)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start("pdfinfo", {pdf});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    const auto match = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // The advance of the glyphs a laid-out sample draws.
@@ -184,6 +220,11 @@ TEST(FontSheet, VariableFontShowsItsAxesAndDrawsTheLadderInTheChosenInstance)
     EXPECT_EQ(variations.axes[1].tag, "wdth");
     EXPECT_DOUBLE_EQ(variations.axes[1].minimum, 75);
     ASSERT_EQ(variations.instances.size(), 3u);
+    // Named by the font itself, whether or not fontconfig lists the instances.
+    std::vector<std::string> names;
+    for (const auto& instance : variations.instances)
+        names.push_back(instance.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Light", "Regular", "Condensed Bold"}));
     auto* instances = sheet->findChild<QComboBox*>("InstanceCbx");
     ASSERT_TRUE(instances);
     ASSERT_EQ(instances->count(), 4);
@@ -205,6 +246,122 @@ TEST(FontSheet, VariableFontShowsItsAxesAndDrawsTheLadderInTheChosenInstance)
     ASSERT_EQ(instances->currentIndex(), 3);
     const double bold = drawnWidth(*sheet->ladder()->sampleLayout(largest));
     EXPECT_NEAR(bold - light, 3 * 0.3 * pixels, 3) << "light " << light << ", bold " << bold;
+}
+
+// The fixture's "I" at a point on the weight axis, as one FontFiles draws
+// it after the face's default: its advance, and its image's width.
+struct AxisPoint {
+    const char* name;
+    std::vector<double> coordinates;
+    double unitsWider; // than at the default: 300 units from weight 400 to 700
+};
+
+void PrintTo(const AxisPoint& point, std::ostream* out)
+{
+    *out << point.name;
+}
+
+class VariableFaceAt : public testing::TestWithParam<AxisPoint> {};
+
+TEST_P(VariableFaceAt, ShapesAndDrawsAtItsCoordinatesBesideTheDefault)
+{
+    const AxisPoint& c = GetParam();
+    const platform::FontFamily& family = familyNamed("Fixture Variable");
+    view::FontFiles fonts;
+    constexpr double Pixels = 100;
+    const auto drawn = [&](const platform::FontFile& file) {
+        const view::ShapedText shaped = fonts.shape(file, "I", Pixels);
+        EXPECT_EQ(shaped.glyphs.size(), 1u);
+        const view::GlyphImage* image = fonts.glyph(file, shaped.glyphs.at(0).id, Pixels, 1, Qt::black);
+        EXPECT_TRUE(image && !image->image.isNull());
+        return std::pair<double, int>(shaped.glyphs.at(0).advance, image ? image->image.width() : 0);
+    };
+    const auto [standardAdvance, standardWidth] = drawn({family.file, family.faceIndex});
+    platform::FontFile varied{family.file, family.faceIndex, c.coordinates};
+    const auto [advance, width] = drawn(varied);
+    EXPECT_NEAR(advance - standardAdvance, c.unitsWider * Pixels / 1000, 0.5);
+    EXPECT_NEAR(width - standardWidth, c.unitsWider * Pixels / 1000, 1.5);
+    // And back: the default's glyph is not the varied face's.
+    EXPECT_EQ(drawn({family.file, family.faceIndex}), std::make_pair(standardAdvance, standardWidth));
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, VariableFaceAt,
+                         testing::Values(AxisPoint{"Standard", {400, 100}, 0}, AxisPoint{"Lightest", {300}, 0},
+                                         AxisPoint{"Halfway", {550, 100}, 150}, AxisPoint{"Heaviest", {700}, 300},
+                                         AxisPoint{"HeaviestCondensed", {700, 75}, 300},
+                                         AxisPoint{"PastTheMaximum", {900}, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How wide the ink of row `i`'s sample is as the column paints it, in pixels.
+int inkWidth(view::SampleColumn& column, std::size_t i)
+{
+    const QRect rect = column.sampleRect(i);
+    const QImage image = column.grab(rect).toImage();
+    const QRgb base = column.palette().color(QPalette::Base).rgb();
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (base & 0xFFFFFF)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return last < first ? 0 : static_cast<int>(std::lround((last - first + 1) / image.devicePixelRatio()));
+}
+
+TEST(SheetAxes, SlidersMovedByKeysRedrawTheLadderAndNamedInstancesSetThem)
+{
+    auto sheet = shownSheet("Fixture Variable", "III");
+    ASSERT_TRUE(sheet);
+    auto* weight = sheet->findChild<QSlider*>("AxisSld_wght");
+    auto* width = sheet->findChild<QSlider*>("AxisSld_wdth");
+    auto* weightValue = sheet->findChild<QLabel*>("AxisValueLbl_wght");
+    auto* widthValue = sheet->findChild<QLabel*>("AxisValueLbl_wdth");
+    auto* instances = sheet->findChild<QComboBox*>("InstanceCbx");
+    ASSERT_TRUE(weight && width && weightValue && widthValue && instances);
+    EXPECT_EQ(weightValue->text(), QStringLiteral("400"));
+    EXPECT_EQ(widthValue->text(), QStringLiteral("100"));
+    view::SampleColumn& ladder = *sheet->ladder();
+    const std::size_t largest = TfontSheetFrm::ladderPoints().size() - 1;
+    const double pixels = ladder.pixelsFor(96);
+    const double standard = drawnWidth(*ladder.sampleLayout(largest));
+    const int standardInk = inkWidth(ladder, largest);
+
+    // The heaviest weight, the width as it was: no named instance stands there.
+    weight->setFocus();
+    QTest::keyClick(weight, Qt::Key_End);
+    EXPECT_EQ(weightValue->text(), QStringLiteral("700"));
+    EXPECT_EQ(instances->currentIndex(), -1);
+    const view::LineLayout* heavy = ladder.sampleLayout(largest);
+    EXPECT_EQ(heavy->files.at(0).coordinates, (std::vector<double>{700, 100}));
+    EXPECT_NEAR(drawnWidth(*heavy) - standard, 3 * 0.3 * pixels, 3);
+    EXPECT_NEAR(inkWidth(ladder, largest) - standardInk, 3 * 0.3 * pixels, 4) << "the glyphs drawn anew";
+    for (std::size_t i = 0; i < ladder.rows().size(); ++i)
+        EXPECT_EQ(ladder.sampleLayout(i)->files.at(0).coordinates, (std::vector<double>{700, 100})) << i;
+
+    // Page by page down to the lightest: the "Light" instance's place.
+    for (int k = 0; k < 10 && weight->value() > 0; ++k)
+        QTest::keyClick(weight, Qt::Key_PageDown);
+    EXPECT_EQ(weightValue->text(), QStringLiteral("300"));
+    EXPECT_EQ(instances->currentIndex(), 1);
+    EXPECT_EQ(ladder.sampleLayout(largest)->files.at(0).faceIndex, 1 << 16);
+    EXPECT_TRUE(ladder.sampleLayout(largest)->files.at(0).coordinates.empty());
+    EXPECT_NEAR(inkWidth(ladder, largest), standardInk, 2);
+
+    // Picked by keys, "Condensed Bold" sets both sliders.
+    instances->setFocus();
+    QTest::keyClick(instances, Qt::Key_End);
+    ASSERT_EQ(instances->currentIndex(), 3);
+    EXPECT_EQ(weight->value(), weight->maximum());
+    EXPECT_EQ(width->value(), width->minimum());
+    EXPECT_EQ(weightValue->text(), QStringLiteral("700"));
+    EXPECT_EQ(widthValue->text(), QStringLiteral("75"));
+    EXPECT_EQ(ladder.sampleLayout(largest)->files.at(0).faceIndex, 3 << 16);
+    // "既定" again: the family's own face, as the sheet opened.
+    QTest::keyClick(instances, Qt::Key_Home);
+    EXPECT_EQ(weightValue->text(), QStringLiteral("400"));
+    EXPECT_EQ(ladder.sampleLayout(largest)->files.at(0).faceIndex, sheet->subject().family.faceIndex);
+    EXPECT_TRUE(ladder.sampleLayout(largest)->files.at(0).coordinates.empty());
+    EXPECT_EQ(drawnWidth(*ladder.sampleLayout(largest)), standard);
 }
 
 class GlyphGridCounts : public testing::TestWithParam<const char*> {};
@@ -340,10 +497,7 @@ TEST(FontSheet, NoSheetForANameThatIsNoFamily)
 
 TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples)
 {
-    // The fixture's pan-CJK faces, which the interface would take, draw every
-    // kanji with one glyph: the texts are drawn in IPA P Gothic.
-    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
-    auto sheet = openSheet("Fixture Mincho", "ABC亜", {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}});
+    auto sheet = openSheet("Fixture Mincho", "ABC亜", ipaInterface());
     ASSERT_TRUE(sheet);
     QTemporaryDir dir;
     const QString path = dir.filePath("sheet.pdf");
@@ -365,12 +519,58 @@ TEST(SheetPdf, ReadsBackTheFamilyTheLabelsTheCountsAndTheDetailsButNotTheSamples
     EXPECT_FALSE(text.contains(QStringLiteral("ABC")));
 }
 
+// A ladder drawn between named instances says where in its header; at an
+// instance it says nothing, the instance being a face of the font.
+TEST(SheetPdf, HeaderNamesTheCoordinatesTheLadderIsDrawnAt)
+{
+    auto sheet = shownSheet("Fixture Variable", "III", ipaInterface());
+    ASSERT_TRUE(sheet);
+    auto* weight = sheet->findChild<QSlider*>("AxisSld_wght");
+    ASSERT_TRUE(weight);
+    weight->setFocus();
+    QTest::keyClick(weight, Qt::Key_End);
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("heavy.pdf")));
+    const QString heavy = pdfText(dir.filePath("heavy.pdf"));
+    EXPECT_TRUE(heavy.contains(QStringLiteral("軸 wght=700 wdth=100"))) << heavy.toStdString();
+    QTest::keyClick(weight, Qt::Key_Home);
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("light.pdf")));
+    const QString light = pdfText(dir.filePath("light.pdf"));
+    EXPECT_TRUE(light.contains(QStringLiteral("Fixture Variable")));
+    EXPECT_FALSE(light.contains(QStringLiteral("軸")));
+}
+
+// The preview shows the pages the PDF has, under the family's name as the job's.
+TEST(SheetPdf, PrintPreviewShowsThePagesOfThePdf)
+{
+    auto sheet = shownSheet("Fixture Mincho", "ABC亜", ipaInterface());
+    ASSERT_TRUE(sheet);
+    QTemporaryDir dir;
+    ASSERT_TRUE(sheet->writePdf(dir.filePath("sheet.pdf")));
+    const int pages = pdfPages(dir.filePath("sheet.pdf"));
+    ASSERT_GT(pages, 1);
+    auto* item = sheet->findChild<QAction*>("SheetPrintPreviewMnu");
+    ASSERT_TRUE(item);
+    int previewPages = -1;
+    QString title, job;
+    ModalWatcher preview("SheetPrintPreviewDlg", [&](QWidget* w) {
+        title = w->windowTitle();
+        job = static_cast<QPrintPreviewDialog*>(w)->printer()->docName();
+        if (auto* pagesShown = w->findChild<QPrintPreviewWidget*>())
+            previewPages = pagesShown->pageCount();
+        static_cast<QDialog*>(w)->reject();
+    });
+    item->trigger();
+    EXPECT_EQ(previewPages, pages);
+    EXPECT_EQ(title, QStringLiteral("印刷プレビュー"));
+    EXPECT_EQ(job, QStringLiteral("Glyphane - Fixture Mincho"));
+}
+
 // On the typesetting fixture: "Tate Mincho" has 'palt', which narrows あ from
 // 1000 units to 800 and い to 900.
 TEST(SheetFeatures, PaltTurnedOnNarrowsTheSampleAtEverySizeOfTheLadder)
 {
-    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
-    auto sheet = openSheet("Tate Mincho", "ああい", {QStringLiteral("IPAPGothic"), {ipa, 0}, {ipa}});
+    auto sheet = openSheet("Tate Mincho", "ああい", ipaInterface());
     ASSERT_TRUE(sheet);
     sheet->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));

@@ -1,6 +1,7 @@
 #include "view/fonts/font_faces.h"
 
 #include <freetype/ftfntfmt.h>
+#include <freetype/ftmm.h>
 #include <freetype/ftmodapi.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -12,6 +13,16 @@
 #include <cstring>
 
 namespace glyphane::view {
+
+namespace {
+// A design coordinate in FreeType's 16.16 fixed point, within what it can hold.
+FT_Fixed designCoordinate(double coordinate)
+{
+    if (!std::isfinite(coordinate))
+        return 0;
+    return static_cast<FT_Fixed>(std::lround(std::clamp(coordinate, -32767.0, 32767.0) * 65536.0));
+}
+} // namespace
 
 // A FreeType library of its own, whose memory is counted: each block carries
 // its size in front of it.
@@ -121,7 +132,12 @@ FT_Library FontFaces::library() const
 
 std::string FontFaces::keyOf(const FontFile& font)
 {
-    return font.path + '\n' + std::to_string(font.faceIndex);
+    std::string key = font.path + '\n' + std::to_string(font.faceIndex);
+    // Each coordinate as FreeType takes it, so that two keys are one exactly
+    // when the faces draw alike.
+    for (const double coordinate : font.coordinates)
+        key += ' ' + std::to_string(designCoordinate(coordinate));
+    return key;
 }
 
 int FontFaces::size64Of(double pixelSize)
@@ -187,6 +203,15 @@ FontFace* FontFaces::open(const FontFile& font)
         // A raster font's one map is by byte; its bytes are looked up as the
         // code points they are in ASCII and Latin-1.
         FT_Set_Charmap(opened->ft, opened->ft->charmaps[0]);
+    if (!font.coordinates.empty() && FT_HAS_MULTIPLE_MASTERS(opened->ft)) {
+        // HarfBuzz's font of the face takes the coordinates from FreeType's
+        // when it is made, so shaping and drawing agree.
+        std::vector<FT_Fixed> coordinates;
+        coordinates.reserve(font.coordinates.size());
+        for (const double coordinate : font.coordinates)
+            coordinates.push_back(designCoordinate(coordinate));
+        FT_Set_Var_Design_Coordinates(opened->ft, static_cast<FT_UInt>(coordinates.size()), coordinates.data());
+    }
     faces_.emplace_front(key, std::move(opened));
     // The least recently used closed while they hold too much; the face just
     // opened stays.

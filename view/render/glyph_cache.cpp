@@ -35,12 +35,13 @@ std::size_t GlyphCache::GlyphKeyHash::operator()(const GlyphKey& k) const
 
 std::uint32_t GlyphCache::faceId(const FontFile& font)
 {
-    if (font.faceIndex == lastFaceIndex_ && font.path == lastPath_)
+    if (font.faceIndex == lastFaceIndex_ && font.path == lastPath_ && font.coordinates == lastCoordinates_)
         return lastFaceId_;
     const auto next = static_cast<std::uint32_t>(faceIds_.size());
     lastFaceId_ = faceIds_.try_emplace(FontFaces::keyOf(font), next).first->second;
     lastPath_ = font.path;
     lastFaceIndex_ = font.faceIndex;
+    lastCoordinates_ = font.coordinates;
     return lastFaceId_;
 }
 

@@ -14,6 +14,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace glyphane::view {
 
@@ -81,10 +82,12 @@ private:
 
     // Glyphs are keyed by a number for each face file, given on its first glyph,
     // so that a look-up builds and hashes no string; the last face asked for is
-    // remembered, as a line asks for many glyphs of one face in a row.
+    // remembered, as a line asks for many glyphs of one face in a row. A
+    // variable face at other coordinates is another face.
     std::unordered_map<std::string, std::uint32_t> faceIds_; // by face key
     std::string lastPath_;
     int lastFaceIndex_ = -1;
+    std::vector<double> lastCoordinates_;
     std::uint32_t lastFaceId_ = 0;
 
     // Coverage to premultiplied colour for the last colour asked for: the view

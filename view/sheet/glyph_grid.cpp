@@ -5,6 +5,7 @@
 #include "view/layout/shaped_text.h"
 #include "view/render/font_files.h"
 #include "view/render/secondary_text.h"
+#include "view/widget/cached_scroll_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace glyphane::view {
@@ -42,8 +44,14 @@ GlyphGrid::GlyphGrid(FontFiles& fonts, QWidget* parent) : QAbstractScrollArea(pa
     // Every paint fills what it is given: a scroll moves what is on screen and
     // paints only the rows it brings into view.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar is painted on every step of a scroll: its groove is drawn once,
+    // as the list's is.
+    setVerticalScrollBar(new CachedScrollBar);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ahead_.setSingleShot(true);
+    ahead_.setInterval(0);
+    connect(&ahead_, &QTimer::timeout, this, &GlyphGrid::prepareAhead);
 }
 
 GlyphGrid::~GlyphGrid() = default;
@@ -365,6 +373,53 @@ void GlyphGrid::changeEvent(QEvent* event)
 void GlyphGrid::scrollContentsBy(int dx, int dy)
 {
     viewport()->scroll(dx, dy);
+    if (dy != 0) {
+        aheadDown_ = dy < 0;
+        ahead_.start();
+    }
+}
+
+void GlyphGrid::prepareAhead()
+{
+    if (!isVisible() || placed_.empty())
+        return;
+    const auto started = std::chrono::steady_clock::now();
+    const int size = cellSize();
+    const int scroll = verticalScrollBar()->value();
+    const int from = aheadDown_ ? scroll + viewport()->height() : std::max(0, scroll - AheadRows * size);
+    const int to = aheadDown_ ? from + AheadRows * size : scroll;
+    // In the colours an unselected cell is drawn in: the cache's key.
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    const double ratio = viewport()->devicePixelRatioF();
+    const double pixels = glyphPixels();
+    for (std::size_t g = 0; g < placed_.size(); ++g) {
+        const Placed& p = placed_[g];
+        if (p.cellsTop + p.rows * size <= from)
+            continue;
+        if (p.cellsTop >= to)
+            break;
+        const int firstRow = std::max(0, (from - p.cellsTop) / size);
+        const int lastRow = std::min(p.rows - 1, (to - 1 - p.cellsTop) / size);
+        const std::size_t count = groups_[g].characters.size();
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                                          + static_cast<std::size_t>(column);
+                if (index >= count)
+                    break;
+                if (!groups_[g].present[index])
+                    continue;
+                if (const std::uint32_t glyphId = glyphIdOf(p.firstCell + index))
+                    fonts_.glyph(file_, glyphId, pixels, ratio, text, base);
+            }
+            // A slice at a time, so that input waits no longer than one.
+            if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(AheadSliceMs)) {
+                ahead_.start();
+                return;
+            }
+        }
+    }
 }
 
 // The glyph centred in its cell on a common baseline; a character the font
@@ -396,8 +451,9 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
         }
     }
     const QColor markColour = selected ? text : legibleSecondary(colours.color(QPalette::PlaceholderText), text, base);
-    if (marksColour_ != markColour.rgba() || marksRatio_ != ratio || marks_.size() > MostMarksKept) {
+    if (marksColour_ != markColour.rgba() || marksRatio_ != ratio || marksBytes_ > MostMarkBytes) {
         marks_.clear();
+        marksBytes_ = 0;
         marksColour_ = markColour.rgba();
         marksRatio_ = ratio;
     }
@@ -409,6 +465,7 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
             painter.drawImage(QPointF(rect.left() + (rect.width() - advance) / 2, baseline) + mark.origin, mark.image);
             return;
         }
+        marksBytes_ += static_cast<std::size_t>(mark.image.sizeInBytes()) + sizeof(MissingMarkImage) + 64;
         it = marks_.emplace(c, std::move(mark)).first;
     }
     const double advance = missingMarkAdvance(c, pixels);

@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,7 @@ private:
     std::uint32_t glyphIdOf(std::size_t cell);
     void drawCell(QPainter& painter, std::size_t group, std::size_t index, const QRect& rect, bool selected,
                   double ratio);
+    void prepareAhead();
 
     FontFiles& fonts_;
     platform::FontFile file_;
@@ -101,15 +103,25 @@ private:
     std::size_t anchor_ = 0;
     std::size_t current_ = 0;
     std::optional<std::size_t> hovered_;
+    // After a scroll, the glyphs of the rows it is heading for are drawn into
+    // the cache while the window is idle, a slice at a time: the next steps
+    // paint from the cache what a step would otherwise rasterise.
+    QTimer ahead_;
+    bool aheadDown_ = true;
+    static constexpr int AheadRows = 6;
+    static constexpr int AheadSliceMs = 4;
     // Each cell's glyph in the font, looked up when first drawn.
     std::vector<std::uint32_t> glyphIds_;
     static constexpr std::uint32_t UnknownGlyph = 0xFFFFFFFF;
 
-    // Missing-glyph marks, drawn once each for the colour and ratio in use.
+    // Missing-glyph marks, drawn once each for the colour and ratio in use. A
+    // font that lacks most of the JIS sets shows tens of thousands of marks,
+    // each its own: what is kept is bounded by bytes, a few screens' worth.
     std::unordered_map<char32_t, MissingMarkImage> marks_;
     QRgb marksColour_ = 0;
     double marksRatio_ = 0;
-    static constexpr std::size_t MostMarksKept = 4096;
+    std::size_t marksBytes_ = 0;
+    static constexpr std::size_t MostMarkBytes = 4u << 20;
 };
 
 } // namespace glyphane::view
