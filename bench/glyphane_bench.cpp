@@ -11,6 +11,9 @@
 //                                 missing-character marks of the whole list,
 //                                 keystrokes in the name filter, switching the
 //                                 coverage filter, tooltips; peak memory
+//   glyphane_bench filters SAMPLE the name and coverage filters alone (no scroll
+//                                 between them), with the heap after each step:
+//                                 a quick run to profile them
 //   glyphane_bench shortlist SAMPLE [unmarked]
 //                                 the shortlist on a listed sample: an entry on
 //                                 the first screen marked and unmarked by Space
@@ -54,6 +57,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include "platform/status_line.h"
+#include "held_input.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +75,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using glyphane::bench::PacedFrames;
 
 double msSince(Clock::time_point start)
 {
@@ -199,6 +204,24 @@ double timedUntilPainted(glyphane::view::FontListView* view, Action action)
     return msSince(start);
 }
 
+// Ctrl+F, then a name typed into the name filter key by key (`typed` told when
+// it is whole) and `takenBack` keys taken back, each until the first screen is
+// painted.
+std::vector<double> typedIntoTheNameFilter(glyphane::view::FontListView* view, QAction* findCommand, QLineEdit* findBox,
+                                           int takenBack, const std::function<void()>& typed)
+{
+    findCommand->trigger();
+    QApplication::processEvents(); // the find bar takes its place below the view
+    view->viewport()->repaint();
+    std::vector<double> keystrokes;
+    for (const char key : std::string("synthetic 0001"))
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
+    typed();
+    for (int k = 0; k < takenBack; ++k)
+        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    return keystrokes;
+}
+
 // The finding commands on a listed sample, in a window of the standard size.
 int finding(const QString& sample)
 {
@@ -243,15 +266,10 @@ int finding(const QString& sample)
         toolTips += window.entryToolTip(QPoint(10, y)).isEmpty() ? 0 : 1;
 
     // The name filter: Ctrl+F, then a name typed key by key and partly taken back.
-    findCommand->trigger();
-    QApplication::processEvents(); // the find bar takes its place below the view
-    view->viewport()->repaint();
-    std::vector<double> keystrokes;
-    for (const char key : std::string("synthetic 0001"))
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, key); }));
-    const std::size_t foundByName = window.listedEntries().size();
-    for (int k = 0; k < 4; ++k)
-        keystrokes.push_back(timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Backspace); }));
+    std::size_t foundByName = 0;
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 4, [&] {
+        foundByName = window.listedEntries().size();
+    });
     // Esc hides the bar and lifts the filter: the whole list again.
     const double escapeMs = timedUntilPainted(view, [&] { QTest::keyClick(findBox, Qt::Key_Escape); });
     QApplication::processEvents();
@@ -300,6 +318,43 @@ int finding(const QString& sample)
                 window.fontList().count(), entries, marked, listMs, median(marksPasses), worst(marksPasses),
                 median(paints), scrollMs, toolTips, foundByName, median(keystrokes), worst(keystrokes), escapeMs,
                 covered, worst(switchesOn), worst(switchesOff), listedRssKb, scrolledRssKb, rssKb);
+    return 0;
+}
+
+// The filters alone, for profiling them: Enter, then a name typed into the
+// name filter key by key and taken back, and the coverage filter switched on
+// and off; the heap and peak memory after each step. No scroll between them.
+int filtersOnly(const QString& sample)
+{
+    const long startHeapKb = heapInUseKb();
+    ShownWindow shown(QSize(443, 314), sample);
+    if (!shown.ready)
+        return 1;
+    TmainFrm& window = shown.window;
+    glyphane::view::FontListView* view = shown.view;
+    auto* findBox = window.findChild<QLineEdit*>("FindEbx");
+    auto* findCommand = window.findChild<QAction*>("FindMnu");
+    auto* coveredOnly = window.findChild<QAction*>("CoveredOnlyMnu");
+    if (!findBox || !findCommand || !coveredOnly)
+        return 1;
+    const long shownHeapKb = heapInUseKb();
+    const long shownRssKb = peakRssKb();
+    const double listMs = timedUntilPainted(view, [&] { QTest::keyClick(shown.box, Qt::Key_Return); });
+    const long listedHeapKb = heapInUseKb();
+    const long listedRssKb = peakRssKb();
+    const std::vector<double> keystrokes = typedIntoTheNameFilter(view, findCommand, findBox, 14, [] {});
+    QTest::keyClick(findBox, Qt::Key_Escape);
+    QApplication::processEvents();
+    std::vector<double> switches;
+    for (int k = 0; k < 6; ++k)
+        switches.push_back(timedUntilPainted(view, [&] { coveredOnly->trigger(); }));
+    const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("{\"fonts\": %zu, \"list_ms\": %.3f, \"keystroke_ms\": %.3f, \"keystroke_worst_ms\": %.3f, "
+                "\"coverage_worst_ms\": %.3f, \"heap_start_kb\": %ld, \"heap_shown_kb\": %ld, "
+                "\"heap_listed_kb\": %ld, \"heap_kb\": %ld, \"rss_shown_kb\": %ld, \"rss_listed_kb\": %ld, "
+                "\"rss_kb\": %ld}\n",
+                window.fontList().count(), listMs, median(keystrokes), worst(keystrokes), worst(switches), startHeapKb,
+                shownHeapKb, listedHeapKb, heapInUseKb(), shownRssKb, listedRssKb, peakRssKb());
     return 0;
 }
 
@@ -516,49 +571,6 @@ std::string unfinishedFields(const glyphane::view::FontListView& view)
         + ", \"lines_resized_when_finished\": " + std::to_string(statistics.linesResizedWhenFinished);
 }
 
-// Events sent at a steady rate in real time, each timed until the frame it makes
-// is painted. Between events the event loop runs (timers, deferred updates) until
-// the next is due, as it would while a person holds a key; an event that falls
-// due while a frame is still being made is sent as soon as that frame is done, as
-// queued input would be.
-class PacedFrames {
-public:
-    explicit PacedFrames(std::chrono::microseconds interval) : interval_(interval), due_(Clock::now()) {}
-
-    // Waits until the next event is due, then times `send` and the repaint of
-    // `painted` (the widgets the event changes on screen).
-    template <typename Send>
-    void frame(Send send, std::initializer_list<QWidget*> painted)
-    {
-        waitUntil(due_);
-        const auto start = Clock::now();
-        send();
-        for (QWidget* widget : painted)
-            widget->repaint();
-        times_.push_back(msSince(start));
-        due_ += interval_;
-    }
-    // Runs the event loop until `when`, without timing it.
-    static void waitUntil(Clock::time_point when)
-    {
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
-            if (left <= 0)
-                return;
-            QEventLoop loop;
-            QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-    }
-    void pause(std::chrono::milliseconds time) { due_ = std::max(due_, Clock::now()) + time; }
-    const std::vector<double>& times() const { return times_; }
-
-private:
-    std::chrono::microseconds interval_;
-    Clock::time_point due_;
-    std::vector<double> times_;
-};
-
 // Held input in a 1920x1080 window, in real time, each event through the
 // window's own path (the window system's for keys and the mouse, the top-level
 // window's for the wheel) as the platform would deliver it:
@@ -577,7 +589,6 @@ int heldInput(const QString& input, const QString& sample)
         return 1;
     TmainFrm& window = shown.window;
     glyphane::view::FontListView* view = shown.view;
-    QWindow* handle = window.windowHandle();
     QScrollBar* bar = view->verticalScrollBar();
     QTest::keyClick(shown.box, Qt::Key_Return);
     view->viewport()->repaint();
@@ -586,91 +597,18 @@ int heldInput(const QString& input, const QString& sample)
     // The window as a person finds it: settled after the list came up.
     PacedFrames::waitUntil(Clock::now() + std::chrono::milliseconds(200));
 
-    const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
-    int timestamp = 1;
-    std::vector<double> frames;
     bool atEnd = true; // for the drag: whether the bar ended at its end
-    if (input == "wheel") {
-        PacedFrames paced(std::chrono::milliseconds(50));
-        const QPointF at = inWindow(view->viewport(), view->viewport()->rect().center());
-        for (int notch = 0; notch < 40; ++notch)
-            paced.frame(
-                [&] {
-                    QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                      Qt::NoModifier, Qt::NoScrollPhase, false);
-                    wheel.setTimestamp(static_cast<ulong>(timestamp += 50));
-                    QApplication::sendEvent(handle, &wheel);
-                },
-                {view->viewport(), bar});
-        frames = paced.times();
-    } else if (input == "arrows" || input == "pages") {
-        const int key = input == "arrows" ? Qt::Key_Down : Qt::Key_PageDown;
-        PacedFrames paced(std::chrono::microseconds(33333));
-        paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1); },
-                    {view->viewport(), bar});
-        paced.pause(std::chrono::milliseconds(500)); // the auto-repeat delay
-        for (int repeat = 0; repeat < 60; ++repeat)
-            paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), true, 1); },
-                        {view->viewport(), bar});
-        qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
-        frames = paced.times();
-    } else if (input == "drag") {
-        // The slider where the style puts it, as QScrollBar's own option says.
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.upsideDown = bar->invertedAppearance();
-        const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        if (slider.isEmpty())
-            return 1;
-        const QPoint grip = slider.center();
-        // Past the groove's bottom by a slider's length, as a hand overshoots:
-        // the bar stops the slider at the end, a little before the last move.
-        const int travel = groove.bottom() - slider.bottom() + slider.height();
-        const auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons held, Qt::MouseButton button) {
-            const QPointF at = inWindow(bar, point);
-            qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), held, button, type, Qt::NoModifier,
-                                timestamp += 16);
-        };
-        mouse(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
-        mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-        view->viewport()->repaint();
-        bar->repaint();
-        PacedFrames paced(std::chrono::microseconds(1000000 / 60));
-        for (int move = 1; move <= 60; ++move)
-            paced.frame(
-                [&] {
-                    mouse(QEvent::MouseMove, grip + QPoint(0, travel * move / 60), Qt::LeftButton, Qt::NoButton);
-                },
-                {view->viewport(), bar});
-        mouse(QEvent::MouseButtonRelease, grip + QPoint(0, travel), Qt::NoButton, Qt::LeftButton);
-        frames = paced.times();
-        // Lines measured while the drag painted them can lengthen the list
-        // after the last move: the end is then a little further than the bar went.
-        atEnd = bar->value() == bar->maximum();
-    } else {
+    const std::vector<double> frames = glyphane::bench::heldInputFrames(input, window, view->viewport(), bar, atEnd);
+    if (frames.empty())
         return 2;
-    }
     if (view->scrollPixels() <= 0)
         return 1; // the input never reached the view
-    const double worst = *std::max_element(frames.begin(), frames.end());
-    const auto over = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16; });
-    if (qEnvironmentVariableIntValue("GLYPHANE_BENCH_FRAMES") == 1)
-        for (std::size_t k = 0; k < frames.size(); ++k)
-            std::fprintf(stderr, "frame %zu %.3f\n", k + 1, frames[k]);
+    const glyphane::bench::FrameSummary summary = glyphane::bench::summarise(frames);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"at_end\": %s, "
                 "\"rss_kb\": %ld%s}\n",
-                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), worst,
-                median(frames), over, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
+                qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), summary.worst,
+                summary.median, summary.over16, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
                 peakRssKb(),
                 unfinishedFields(*view).c_str());
     return 0;
@@ -754,6 +692,8 @@ int main(int argc, char** argv)
         return session(QString::fromUtf8(argv[2]));
     if (mode == "finding" && argc > 2)
         return finding(QString::fromUtf8(argv[2]));
+    if (mode == "filters" && argc > 2)
+        return filtersOnly(QString::fromUtf8(argv[2]));
     if (mode == "shortlist" && argc > 2)
         return shortlist(QString::fromUtf8(argv[2]), !(argc > 3 && QByteArray(argv[3]) == "unmarked"));
     if (mode == "features" && argc > 2)
@@ -766,7 +706,7 @@ int main(int argc, char** argv)
         return heldInput(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     if (mode == "many-blocks")
         return firstScreen(manyBlocksSample());
-    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | shortlist SAMPLE [unmarked] | "
+    std::fprintf(stderr, "usage: glyphane_bench empty-window | startup | session SAMPLE | finding SAMPLE | filters SAMPLE | shortlist SAMPLE [unmarked] | "
                          "features SAMPLE | big-window SAMPLE | wheel SAMPLE | held wheel|arrows|pages|drag SAMPLE | many-blocks\n");
     return 2;
 }

@@ -20,6 +20,8 @@
 #include "view/sheet/glyph_grid.h"
 #include "view/sheet/sample_column.h"
 
+#include "dark_palette.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -76,23 +78,6 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-}
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
-    p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xec));
-    p.setColor(QPalette::Base, QColor(0x20, 0x20, 0x24));
-    p.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2e));
-    p.setColor(QPalette::Text, QColor(0xee, 0xee, 0xec));
-    p.setColor(QPalette::Button, QColor(0x33, 0x33, 0x37));
-    p.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xec));
-    p.setColor(QPalette::Highlight, QColor(0x3a, 0x6e, 0xa6));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
-    p.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x5a));
-    return p;
 }
 
 int shots(const QString& dir, const std::string& family, const std::string& sample)
@@ -159,7 +144,7 @@ int main(int argc, char** argv)
     args.erase(std::remove(args.begin(), args.end(), "--dark"), args.end());
     if (dark) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(darkPalette());
+        QApplication::setPalette(glyphane::bench::darkPalette());
     }
     const std::string sample = "永遠の愛を誓う Aa あア亜 0123";
     if (!args.empty() && args[0] == "--shot")

@@ -13,6 +13,13 @@ void appendEntry(SampleView& view, const ListEntry& entry, const std::string& sa
     view.appendLine(std::string());
 }
 
+void SampleView::appendEntries(const std::vector<ListEntry>& entries, const std::string& sample,
+                               const std::string& baseFace)
+{
+    for (const ListEntry& entry : entries)
+        appendEntry(*this, entry, sample, baseFace);
+}
+
 std::array<SampleView::Line, LinesPerEntry> entryLines(const ListEntry& entry, const std::string& sample,
                                                         const std::string& baseFace, int points)
 {

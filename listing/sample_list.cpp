@@ -75,23 +75,50 @@ ListEntries listedEntries(const StringList& catalogue, const EntryFilter& filter
     return listed;
 }
 
+namespace {
+
+ListEntries listEntries(SampleView& view, const StringList& catalogue, const std::string& sample,
+                        const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
+                        int sizeStep, bool showProgress)
+{
+    view.clear();
+    const std::string baseFace = view.baseFaceName();
+    // The entries first, then their lines in one go: nothing draws the view
+    // until the run ends, so the lines need not follow each entry's progress.
+    // The places before the entries, so that the entries take no more room
+    // than they need: at fifty thousand entries, growing them by doubling
+    // held half as much again for a moment.
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < catalogue.count(); ++i) {
+        if (showProgress)
+            showStatus(progressText(i, catalogue.count()));
+        if (isListed(catalogue[i], filter))
+            places.push_back(i);
+    }
+    ListEntries listed;
+    listed.reserve(places.size());
+    for (const std::size_t place : places)
+        listed.push_back(entryOf(catalogue, place, sizeStep));
+    view.appendEntries(listed, sample, baseFace);
+    showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
+    view.setInsertionFaceName(baseFace);
+    return listed;
+}
+
+} // namespace
+
 ListEntries listSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
                         const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
                         int sizeStep)
 {
-    view.clear();
-    const std::string baseFace = view.baseFaceName();
-    ListEntries listed;
-    for (std::size_t i = 0; i < catalogue.count(); ++i) {
-        showStatus(progressText(i, catalogue.count()));
-        const std::string& name = catalogue[i];
-        if (!isListed(name, filter))
-            continue;
-        appendEntry(view, listed.emplace_back(entryOf(catalogue, i, sizeStep)), sample, baseFace);
-    }
-    showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
-    view.setInsertionFaceName(baseFace);
-    return listed;
+    return listEntries(view, catalogue, sample, showStatus, filter, sizeStep, true);
+}
+
+ListEntries relistSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+                          const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter,
+                          int sizeStep)
+{
+    return listEntries(view, catalogue, sample, showStatus, filter, sizeStep, false);
 }
 
 } // namespace glyphane

@@ -47,4 +47,12 @@ ListEntries listSamples(SampleView& view, const StringList& catalogue, const std
                         const std::function<void(const std::string&)>& showStatus,
                         const EntryFilter& filter = {}, int sizeStep = SampleSizeStep);
 
+// The list on show made again, for a filter or a size changed: the same
+// entries and lines as listSamples, but `showStatus` receives only the
+// completion text. The progress is for the run the user starts; a list made
+// again within a frame would only flash it.
+ListEntries relistSamples(SampleView& view, const StringList& catalogue, const std::string& sample,
+                          const std::function<void(const std::string&)>& showStatus, const EntryFilter& filter = {},
+                          int sizeStep = SampleSizeStep);
+
 } // namespace glyphane

@@ -6,6 +6,8 @@
 
 namespace glyphane {
 
+struct ListEntry;
+
 class SampleView {
 public:
     struct Line {
@@ -26,6 +28,11 @@ public:
     virtual int insertionPointSize() const = 0;
     virtual void setInsertionPointSize(int points) = 0;
     virtual void appendLine(const std::string& text) = 0;
+    // Appends each entry's lines as entry_lines.h draws them, as appendEntry
+    // would one by one, and leaves the insertion face where the last one left
+    // it. A view that holds many entries does it in one go.
+    virtual void appendEntries(const std::vector<ListEntry>& entries, const std::string& sample,
+                               const std::string& baseFace);
     // The lines with the face and size each was appended with.
     virtual std::vector<Line> lines() const = 0;
 };

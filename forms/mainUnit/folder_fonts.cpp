@@ -240,6 +240,7 @@ void TmainFrm::rebuildCatalogue(std::vector<glyphane::platform::FontFamily> fold
     fontFiles_ = platform::fontFilesByName(families);
     ui->MainEdit->setFontFiles(fontFiles_);
     finder_ = std::make_unique<platform::FontFinder>(std::move(families));
+    ++catalogueGeneration_;
 }
 
 glyphane::EntryFilter TmainFrm::sourceFilter(glyphane::EntryFilter filter) const

@@ -63,9 +63,11 @@ glyphane::EntryFilter TmainFrm::entryFilter(const std::string& sample)
     };
 }
 
-void TmainFrm::listWith(const std::string& sample)
+void TmainFrm::listWith(const std::string& sample, bool relisting)
 {
-    entries_ = glyphane::listSamples(
+    // The entries on show go before the new ones are made, not after.
+    entries_ = {};
+    entries_ = (relisting ? glyphane::relistSamples : glyphane::listSamples)(
         *ui->MainEdit, FontLst, sample, [this](const std::string& text) { showStatus(text); }, entryFilter(sample),
         sampleSizeStep_);
     listedSample_ = sample;
@@ -116,14 +118,37 @@ void TmainFrm::showMissingMarks(const std::string& sample)
     const std::vector<char32_t> counted = glyphane::countedCharacters(sample);
     if (counted.empty())
         return;
+    constexpr std::uint32_t NotCounted = UINT32_MAX;
+    constexpr std::uint32_t NoFamily = UINT32_MAX - 1;   // "Default", the folders' fonts
+    constexpr std::uint32_t Undrawable = UINT32_MAX - 2; // a face with no file to draw from
+    if (counted != missingCounted_ || missingGeneration_ != catalogueGeneration_
+        || missingByPlace_.size() != FontLst.count()) {
+        missingCounted_ = counted;
+        missingGeneration_ = catalogueGeneration_;
+        missingByPlace_.assign(FontLst.count(), NotCounted);
+    }
+    // Most entries of a long list lack the same few characters: each note's
+    // text is made once for all the entries that have it.
+    std::uint32_t lastMissing = NotCounted;
+    std::string lastNote;
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         glyphane::ListEntry& entry = entries_[k];
-        if (const auto missing = finder_->missing(entry.name, counted); missing && *missing > 0) {
-            // A face with no file to draw from lacks nothing in particular: said once.
-            entry.note = finder_->drawable(entry.name) ? glyphane::missingMark(*missing)
-                                                       : std::string("このフォントは表示できません");
-            ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
+        std::uint32_t& missing = missingByPlace_[entry.cataloguePlace];
+        if (missing == NotCounted) {
+            const auto count = finder_->missing(entry.name, counted);
+            missing = !count ? NoFamily
+                : *count > 0 && !finder_->drawable(entry.name) ? Undrawable
+                                                                : static_cast<std::uint32_t>(*count);
         }
+        if (missing == 0 || missing == NoFamily)
+            continue;
+        if (missing != lastMissing) {
+            lastMissing = missing;
+            // A face with no file to draw from lacks nothing in particular: said once.
+            lastNote = missing == Undrawable ? std::string("このフォントは表示できません") : glyphane::missingMark(missing);
+        }
+        entry.note = lastNote;
+        ui->MainEdit->setLineAnnotation(glyphane::nameLineOf(k), entry.note);
     }
 }
 
@@ -133,7 +158,7 @@ void TmainFrm::relist()
 {
     if (!listShown_)
         return;
-    runGuarded(this, [this] { listWith(SmplStr); });
+    runGuarded(this, [this] { listWith(SmplStr, true); });
 }
 
 void TmainFrm::CoveredOnlyMnuClick()

@@ -126,6 +126,7 @@ void TmainFrm::FormCreate(std::vector<glyphane::platform::FontFamily> families)
     fontFiles_ = platform::fontFilesByName(families);
     ui->MainEdit->setFontFiles(fontFiles_);
     finder_ = std::make_unique<platform::FontFinder>(std::move(families));
+    ++catalogueGeneration_;
 }
 
 void TmainFrm::FormShow()

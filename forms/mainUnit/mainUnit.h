@@ -25,9 +25,11 @@
 #include "listing/feature_tags.h"
 #include "view/fonts/face_features.h"
 #include "view/print/list_printer.h"
+#include "view/widget/family_files.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -177,7 +179,9 @@ private:
                                                    const std::function<void()>& abandon = {});
     bool writePdf(const std::string& path, const QPageLayout& page);
     void printTo(QPrinter& printer);
-    void listWith(const std::string& sample);
+    // `relisting`: the list on show made again (a filter, a size), without
+    // the progress of a run.
+    void listWith(const std::string& sample, bool relisting = false);
     void relist();
     glyphane::EntryFilter entryFilter(const std::string& sample);
     glyphane::ListEntries exportedEntries(const std::string& sample);
@@ -200,7 +204,7 @@ private:
     QFileDialog* PdfDlg = nullptr; // owned by the form
 
     // What printing draws with: each family's font file, and the interface font.
-    std::unordered_map<std::string, glyphane::platform::FontFile> fontFiles_;
+    glyphane::view::FamilyFiles fontFiles_; // the view's own, shared
     glyphane::platform::InterfaceFont interfaceFont_;
 
     std::unique_ptr<glyphane::platform::FontFinder> finder_;
@@ -214,6 +218,14 @@ private:
     std::vector<glyphane::TypedFeature> features_; // what it sets
     glyphane::view::DeclaredLayouts declaredLayouts_;
     std::vector<std::string> notesWithoutFeatures_; // each entry's note, as the marks before them left it
+    // How many of a sample's characters each catalogue entry lacks, by its
+    // place, counted once for every list made with the same characters until
+    // the catalogue is made anew (catalogueGeneration_ tells): a filter's
+    // every keystroke lists again without asking the finder.
+    std::vector<std::uint32_t> missingByPlace_;
+    std::vector<char32_t> missingCounted_;
+    std::uint64_t missingGeneration_ = 0;
+    std::uint64_t catalogueGeneration_ = 1; // bumped whenever the catalogue and finder are made
     int wheelZoom_ = 0;               // Ctrl+wheel angle not yet turned into a step
     QAction* verticalMnu_ = nullptr;  // owned by the form
     glyphane::view::VerticalListView* verticalList_ = nullptr; // owned by the form, made when first shown

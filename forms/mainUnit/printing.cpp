@@ -1,7 +1,8 @@
 // The main window's commands that put the list on paper: printing through the
 // system's print dialog, its preview, and writing the list as a PDF file. The
 // pages are made by view/print from the list on show, with the filters and
-// the sample size as set; none of this changes the list or the HTML export.
+// the sample size as set, in vertical writing while the list is shown so;
+// none of this changes the list or the HTML export.
 #include "mainUnit.h"
 
 #include "ui_mainUnit.h"
@@ -80,6 +81,8 @@ glyphane::view::PrintedList TmainFrm::printedList() const
     list.emptyNote = ui->MainEdit->emptyNote();
     list.features = ui->MainEdit->sampleFeatures();
     list.featuresText = toQString(glyphane::featuresHeaderText(features_));
+    // On paper as on screen: set top to bottom while 縦書き is on.
+    list.vertical = verticalMnu_ && verticalMnu_->isChecked();
     return list;
 }
 

@@ -37,6 +37,11 @@ void TmainFrm::VerticalMnuClick()
                 return std::nullopt;
             return file->second;
         });
+        // Its names' tooltips are the horizontal list's name lines' tooltips.
+        verticalList_->setToolTipOf([this](std::size_t line) {
+            const auto entry = entryOfLine(line);
+            return entry ? entryDetails(*entry) : QString();
+        });
         ui->centralLayout->insertWidget(ui->centralLayout->indexOf(ui->MainEdit) + 1, verticalList_);
         connect(verticalList_, &view::VerticalListView::entryMenuRequested, this, &TmainFrm::showEntryMenu);
         connect(verticalList_, &view::VerticalListView::entryDetailsRequested, this, &TmainFrm::showEntryDetails);

@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
+#include <map>
 
 using namespace glyphane;
 using glyphane::platform::toQString;
@@ -173,6 +175,33 @@ TEST_F(FolderFonts, MenuOpensAFolderWhoseFontsAreSortedInMarkedAndClosedAgain)
     EXPECT_EQ(listed(), installedOnly);
     EXPECT_EQ(visibleItems(viewMenu), viewItems);
     EXPECT_FALSE(action("CloseFolderMnu")->isVisible());
+}
+
+// The missing-character marks belong to the fonts: with the folder's fonts
+// sorted in among the installed ones, each installed entry keeps its own.
+TEST_F(FolderFonts, MissingMarksFollowTheFontsAsTheFolderSortsIn)
+{
+    list("abcあ");
+    std::map<std::string, std::string> before;
+    std::set<std::string> notes;
+    const std::vector<std::string> installed = listed();
+    for (std::size_t k = 0; k < installed.size(); ++k) {
+        before[installed[k]] = view->lineAnnotation(k * LinesPerEntry);
+        notes.insert(before[installed[k]]);
+    }
+    ASSERT_GE(notes.size(), 2u) << "entries with a mark and without";
+
+    openFolderFromMenu(fonts.path());
+    const std::vector<std::string> names = listed();
+    ASSERT_EQ(names.size(), before.size() + 3);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        EXPECT_EQ(view->lineAnnotation(k * LinesPerEntry), window->entries()[k].note) << name;
+        if (const auto it = before.find(name); it != before.end())
+            EXPECT_EQ(window->entries()[k].note, it->second) << name;
+    }
+    ASSERT_GE(indexOf(Woff), 0);
+    EXPECT_EQ(window->entries()[static_cast<std::size_t>(indexOf(Woff))].note, "（1文字なし）");
 }
 
 // Files and folders dropped on the window are read as a folder is; a second

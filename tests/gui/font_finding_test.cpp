@@ -133,10 +133,14 @@ TEST_F(FontFinding, CoverageFilterListsOnlyFontsThatHaveEveryCharacter)
     EXPECT_EQ(status->simpleText().toStdString(),
               "出力完了 " + std::to_string(listed.size()) + "/" + std::to_string(allEntries().size()));
 
-    // Turned off, the list follows at once and is whole again.
+    // Turned off, the list follows at once and is whole again, with its
+    // completion alone: a list made again has no run's progress to show.
+    messages.clear();
     action("CoveredOnlyMnu")->trigger();
     EXPECT_EQ(window->listedEntries(), allEntries());
     EXPECT_EQ(status->simpleText(), "出力完了");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first()[0].toString(), "出力完了");
 }
 
 TEST_F(FontFinding, NameFilterFollowsEachKeystrokeAndEscapeLiftsIt)

@@ -254,6 +254,41 @@ TEST_F(Printing, FiltersNarrowThePdfAsTheyNarrowTheList)
     EXPECT_FALSE(pageText(desktop + "/covered.pdf").contains("Fixture Sans"));
 }
 
+// With 縦書き on, the PDF holds the vertical list: each name down its column,
+// the first entry's on the right; turned off again, the PDF reads as before.
+TEST_F(Printing, VerticalWritingPrintsTheListInColumnsFromTheRight)
+{
+    list("あア");
+    const std::vector<std::string> names = window->listedEntries();
+    ASSERT_GE(names.size(), 2u);
+    writePdf(desktop + "/across.pdf");
+    action("VerticalMnu")->trigger();
+    writePdf(desktop + "/down.pdf");
+    action("VerticalMnu")->trigger();
+    writePdf(desktop + "/again.pdf");
+    EXPECT_EQ(errorSeen, 0) << errorText.toStdString();
+    EXPECT_EQ(pageText(desktop + "/again.pdf"), pageText(desktop + "/across.pdf"));
+
+    // Each name's last word and its box on the first page, in points.
+    const QString boxes = output("pdftotext", {"-enc", "UTF-8", "-bbox", "-f", "1", "-l", "1", desktop + "/down.pdf", "-"});
+    const auto boxOf = [&boxes](const std::string& name) {
+        const QString word = toQString(name).section(' ', -1).toHtmlEscaped();
+        const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                         "yMax=\"([\\d.]+)\">%1</word>")
+                                              .arg(QRegularExpression::escape(word)))
+                           .match(boxes);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    ASSERT_NE(toQString(names[0]).section(' ', -1), toQString(names[1]).section(' ', -1));
+    const QRectF first = boxOf(names[0]), second = boxOf(names[1]);
+    ASSERT_FALSE(first.isNull() || second.isNull()) << boxes.toStdString();
+    EXPECT_GT(first.height(), first.width()) << "down the column";
+    EXPECT_GT(second.height(), second.width()) << "down the column";
+    EXPECT_GT(first.left(), second.right()) << "the first entry on the right";
+}
+
 // Cancelled while it writes: no new file, the earlier one as it was, no message.
 TEST_F(Printing, CancelledPdfLeavesTheEarlierFileAndNothingElse)
 {

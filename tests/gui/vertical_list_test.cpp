@@ -13,8 +13,12 @@
 #include "view/render/vertical_renderer.h"
 #include "view/widget/vertical_list_view.h"
 
+#include "support/scroll_bar_parts.h"
+
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QFontInfo>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -23,6 +27,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace glyphane;
@@ -51,6 +56,8 @@ protected:
         ASSERT_TRUE(vertical);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }));
+        // Painted once: the entries on screen take the widths they are drawn at.
+        vertical->viewport()->repaint();
     }
     std::size_t entryOf(const std::string& name) const
     {
@@ -270,6 +277,133 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
             differing += image.pixel(drawnBox.left() + x, drawnBox.top() + y)
                          != engine.pixel(engineBox.left() + x, engineBox.top() + y);
     EXPECT_EQ(differing, 0);
+}
+
+// Each entry shown is as wide as the columns its texts take: the name's ink
+// next to its note's or sample's, the next entry's name next to the sample,
+// with no room kept for columns a sample of sideways Latin (half an em a
+// letter) or a missing note would have taken.
+TEST_F(VerticalList, SlotsAreAsWideAsTheirColumns)
+{
+    list("Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12");
+    turnOn();
+    const QImage image = grab();
+    const double pitch = 1.5 * QFontInfo(vertical->font()).pixelSize(); // a column of the names
+    const QRect shown = vertical->viewport()->rect();
+    std::size_t checked = 0;
+    for (std::size_t k = 0; k + 1 < window->entries().size() && shown.contains(vertical->nameRect(k + 1)); ++k) {
+        SCOPED_TRACE(window->entries()[k].name);
+        const QRect name = ink(image, vertical->nameRect(k));
+        const QRect rest = ink(image, vertical->noteRect(k) | vertical->sampleRect(k));
+        const QRect nextName = ink(image, vertical->nameRect(k + 1));
+        ASSERT_FALSE(name.isEmpty() || rest.isEmpty() || nextName.isEmpty());
+        EXPECT_LT(name.left() - rest.right(), pitch) << "room between the name and what follows it";
+        EXPECT_LT(rest.left() - nextName.right(), 2 * VerticalListView::Margin + pitch) << "room after the sample";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2u);
+}
+
+// The list scrolled to its end and an entry marked there: the entries on
+// screen stay where they were, the widths the ones before them were given kept.
+TEST_F(VerticalList, MarkingKeepsTheEntriesOnScreenWhereTheyAre)
+{
+    list("Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12Aa12");
+    turnOn();
+    vertical->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->hasFocus(); }));
+    QTest::keyClick(vertical, Qt::Key_End);
+    const std::size_t last = window->entries().size() - 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        vertical->viewport()->repaint();
+        return vertical->entryRect(last).left() == 0;
+    })) << "the list's end not at the left edge: " << vertical->entryRect(last).left();
+    ASSERT_GT(vertical->horizontalScrollBar()->value(), 0);
+    const QRect before = vertical->entryRect(last);
+    QTest::keyClick(vertical, Qt::Key_Space);
+    ASSERT_TRUE(window->entries()[last].marked);
+    vertical->viewport()->repaint();
+    EXPECT_EQ(vertical->entryRect(last), before);
+}
+
+// The scroll bar pressed as the platform sends a press, on its track left of
+// the thumb (the list starts at the bar's right end) and by the thumb dragged
+// leftwards: the list moves on.
+TEST_F(VerticalList, TheScrollBarMovesTheListOnToTheLeft)
+{
+    list(LongSample);
+    turnOn();
+    QScrollBar* bar = vertical->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the fixture's list fits the window";
+    const auto inWindow = [&](QPoint onBar) { return bar->mapTo(window.get(), onBar); };
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } presses[] = {
+        {"the track",
+         [&] {
+             const QRect track = scrollBarPart(*bar, QStyle::SC_ScrollBarAddPage);
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(track.center()));
+         }},
+        {"the thumb dragged",
+         [&] {
+             const QPoint thumb = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider).center();
+             const int travel = thumb.x() - scrollBarPart(*bar, QStyle::SC_ScrollBarGroove).left();
+             QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(thumb));
+             for (int step = 1; step <= 4; ++step)
+                 QTest::mouseMove(window->windowHandle(), inWindow(thumb - QPoint(travel * step / 4, 0)));
+             QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(thumb - QPoint(travel, 0)));
+         }},
+    };
+    for (const auto& press : presses) {
+        bar->setValue(0);
+        const QImage before = grab();
+        press.press();
+        EXPECT_GT(bar->value(), 0) << press.name;
+        EXPECT_NE(grab(), before) << press.name << ": the list painted as it was";
+    }
+}
+
+// Over a name, the pointer shows the entry's details, as over the horizontal
+// list's name lines; leaving the name takes them away.
+TEST_F(VerticalList, HoveringANameShowsItsDetails)
+{
+    list(ShortSample);
+    turnOn();
+    const std::size_t tate = entryOf("Tate Mincho");
+    ASSERT_LT(tate, window->entries().size());
+    QToolTip::hideText();
+    QTest::mouseMove(vertical->viewport(), vertical->nameRect(tate).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("Tate Mincho"))) << QToolTip::text().toStdString();
+    QTest::mouseMove(vertical->viewport(), vertical->sampleRect(tate).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
+// Assistive technology reads the vertical list as the horizontal one: the
+// same text, the caret at the current entry's name as the keys move it, and a
+// point in an entry's sample a place in its sample line.
+TEST_F(VerticalList, AssistiveTechnologyReadsTheTextOfTheHorizontalList)
+{
+    list(ShortSample);
+    QAccessibleInterface* across = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(across && across->textInterface());
+    const QString text = across->textInterface()->text(0, across->textInterface()->characterCount());
+    ASSERT_FALSE(text.isEmpty());
+    turnOn();
+    QAccessibleInterface* down = QAccessible::queryAccessibleInterface(vertical);
+    ASSERT_TRUE(down && down->textInterface());
+    QAccessibleTextInterface* reader = down->textInterface();
+    EXPECT_EQ(reader->text(0, reader->characterCount()), text);
+
+    vertical->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->hasFocus(); }));
+    QTest::keyClick(vertical, Qt::Key_Left);
+    const int secondName = static_cast<int>(text.section(QLatin1Char('\n'), 0, 2).size()) + 1;
+    EXPECT_EQ(reader->cursorPosition(), secondName);
+    const int secondSample = secondName + static_cast<int>(QString::fromStdString(window->entries()[1].name).size()) + 1;
+    const QPoint inSample = vertical->viewport()->mapToGlobal(vertical->sampleRect(1).center());
+    EXPECT_EQ(reader->offsetAtPoint(inSample), secondSample);
 }
 
 // Shift+F1 on the current entry shows its details, as in the horizontal list.

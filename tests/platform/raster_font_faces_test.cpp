@@ -47,7 +47,7 @@ TEST(RasterFontFaces, ASampleLineIsShapedFromTheStrike)
         SCOPED_TRACE(c.text);
         const std::string text = c.text;
         const auto line = glyphane::view::layOutLine(
-            faces, {text, {{GLYPHANE_RASTER_FONT, 0}}, c.pixelSize, std::nullopt, {}}, 10000);
+            faces, {text, {{GLYPHANE_RASTER_FONT, 0}}, c.pixelSize, {}}, 10000);
         ASSERT_TRUE(line);
         ASSERT_EQ(line->shaped.glyphs.size(), text.size());
         for (const auto& glyph : line->shaped.glyphs) {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QWidget>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,19 @@ public:
         ++generation_;
     }
 
+    void setSuffix(std::size_t line, std::string suffix)
+    {
+        suffixes_[line] = std::move(suffix);
+        ++generation_;
+    }
+
     std::uint64_t textGeneration() const override { return generation_; }
     std::size_t lineCount() const override { return lines_.size(); }
+    std::string_view lineSuffix(std::size_t line) const override
+    {
+        const auto it = suffixes_.find(line);
+        return it == suffixes_.end() ? std::string_view() : std::string_view(it->second);
+    }
     std::string_view lineText(std::size_t line) const override
     {
         ++lineReads;
@@ -82,6 +94,7 @@ private:
     }
 
     std::vector<std::string> lines_;
+    std::map<std::size_t, std::string> suffixes_;
     std::uint64_t generation_ = 1;
 };
 
@@ -254,6 +267,49 @@ TEST_F(AccessibleText, FollowsTheLinesWhenTheirGenerationChanges)
     EXPECT_EQ(text->textAtOffset(26, QAccessible::LineBoundary, &start, &end), QStringLiteral("ﾊﾝｶｸ"));
     EXPECT_EQ(start, 25);
     EXPECT_EQ(end, 29);
+}
+
+// What a line shows besides its text is read after the text, as part of the
+// line: it moves the offsets after it, no position of the widget lies in it,
+// and its coming and going are told at the end of the line's text.
+TEST_F(AccessibleText, ALineSuffixIsReadWithItsLineAndIsNoPosition)
+{
+    widget.setSuffix(1, "（印付き）");
+    EXPECT_EQ(text->characterCount(), 29);
+    EXPECT_EQ(text->text(0, 29), QStringLiteral("Glyphane\nかなカナ漢字（印付き）\n😀 emoji"));
+    int start = -2;
+    int end = -2;
+    EXPECT_EQ(text->textAtOffset(11, QAccessible::LineBoundary, &start, &end), QStringLiteral("かなカナ漢字（印付き）\n"));
+    EXPECT_EQ(std::pair(start, end), std::pair(9, 21));
+    EXPECT_EQ(text->textAtOffset(16, QAccessible::CharBoundary, &start, &end), QStringLiteral("印"));
+    EXPECT_EQ(std::pair(start, end), std::pair(16, 17));
+    EXPECT_EQ(text->textAtOffset(25, QAccessible::LineBoundary, &start, &end), QStringLiteral("😀 emoji"));
+    EXPECT_EQ(std::pair(start, end), std::pair(21, 29));
+
+    // An offset in the suffix is the end of the line's text; the positions
+    // after it keep their offsets past it.
+    text->setCursorPosition(17);
+    EXPECT_EQ(widget.caret, (TextPosition{1, 18}));
+    EXPECT_EQ(text->cursorPosition(), 15);
+    text->setSelection(0, 12, 23);
+    EXPECT_EQ(widget.anchor, (TextPosition{1, 9}));
+    EXPECT_EQ(widget.caret, (TextPosition{2, 4}));
+    EXPECT_EQ(text->cursorPosition(), 23);
+
+    const auto inserted = lineSuffixChangedEvent(&widget, 1, "");
+    ASSERT_NE(inserted, nullptr);
+    ASSERT_EQ(inserted->type(), QAccessible::TextInserted);
+    EXPECT_EQ(static_cast<QAccessibleTextInsertEvent&>(*inserted).changePosition(), 15);
+    EXPECT_EQ(static_cast<QAccessibleTextInsertEvent&>(*inserted).textInserted(), QStringLiteral("（印付き）"));
+    EXPECT_EQ(lineSuffixChangedEvent(&widget, 1, "（印付き）"), nullptr) << "told though nothing changed";
+
+    widget.setSuffix(1, "");
+    EXPECT_EQ(text->text(0, text->characterCount()), kText);
+    const auto removed = lineSuffixChangedEvent(&widget, 1, "（印付き）");
+    ASSERT_NE(removed, nullptr);
+    ASSERT_EQ(removed->type(), QAccessible::TextRemoved);
+    EXPECT_EQ(static_cast<QAccessibleTextRemoveEvent&>(*removed).changePosition(), 15);
+    EXPECT_EQ(static_cast<QAccessibleTextRemoveEvent&>(*removed).textRemoved(), QStringLiteral("（印付き）"));
 }
 
 TEST(AccessibleTextEmpty, NoLinesIsAnEmptyText)

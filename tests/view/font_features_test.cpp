@@ -56,7 +56,7 @@ TEST_P(FeatureShaping, PlacesTheGlyphsAsTheFeaturesSay)
 {
     const Shaping& c = GetParam();
     const auto layout =
-        layOutLine(fonts.faces(), {c.text, {c.font}, Pixels, std::nullopt, [] { return QFont(); }}, 1000, c.features);
+        layOutLine(fonts.faces(), {c.text, {c.font}, Pixels, [] { return QFont(); }}, 1000, c.features);
     ASSERT_TRUE(layout->shaped.loaded);
     ASSERT_EQ(layout->rows.size(), 1u);
     ASSERT_EQ(layout->shaped.glyphs.size(), c.pens.size());
@@ -104,9 +104,10 @@ TEST_F(FeatureShaping, ALineMadeAheadIsShapedWithItsFeatures)
     preparer.waitUntilIdle();
     auto prepared = preparer.take(7);
     ASSERT_TRUE(prepared);
-    ASSERT_EQ(prepared->shaped.glyphs.size(), 4u);
-    EXPECT_FLOAT_EQ(prepared->shaped.glyphs[0].advance, 16);
-    EXPECT_FLOAT_EQ(prepared->shaped.glyphs[3].x, 40);
+    const ShapedText& shaped = prepared->layout->shaped;
+    ASSERT_EQ(shaped.glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(shaped.glyphs[0].advance, 16);
+    EXPECT_FLOAT_EQ(shaped.glyphs[3].x, 40);
 }
 
 struct Lacking {

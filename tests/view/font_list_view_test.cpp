@@ -4,6 +4,7 @@
 #include "view/widget/font_list_view_test_peer.h"
 
 #include "listing/catalogue.h"
+#include "listing/entry_lines.h"
 #include "platform/font_families.h"
 #include "view/fonts/font_faces.h"
 #include "view/render/font_files.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -111,6 +113,67 @@ TEST(FontFiles, UnreadableFileIsReportedNotFatal)
     EXPECT_FALSE(fonts.shape({"/nonexistent/font.ttf", 0}, "abc", 20).loaded);
     EXPECT_FALSE(fonts.shape({"/etc/hostname", 0}, "abc", 20).loaded);
     EXPECT_EQ(fonts.glyph({"/nonexistent/font.ttf", 0}, 1, 20, 1, Qt::black), nullptr);
+}
+
+// A list appended in one go holds the lines each entry appended alone gives,
+// list after list, while the catalogue's places change names and faces under
+// it (a filter, a folder's fonts sorted in, another catalogue).
+TEST(ViewEntries, InOneGoAsEachEntryAlone)
+{
+    const auto entry = [](const char* name, const char* face, std::size_t place, int step) {
+        ListEntry e;
+        e.name = name;
+        e.face = face;
+        e.cataloguePlace = place;
+        e.sizeStep = step;
+        return e;
+    };
+    const std::vector<ListEntries> lists{
+        {entry("Alpha", "Alpha", 0, 12), entry("Beta", "Beta", 1, 12), entry("Default", "Default", 2, 30)},
+        {entry("Gamma", "Gamma", 0, 12), entry("Beta", "Other Face", 1, 4), entry("Alpha", "Alpha", 2, 12)},
+        {entry("Beta", "Beta", 1, 84)},
+        {},
+        {entry("Alpha", "Alpha", 0, 12), entry("Beta", "Beta", 5, 12)},
+    };
+    view::FontListView inOneGo;
+    view::FontListView oneByOne;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        inOneGo.clear();
+        oneByOne.clear();
+        inOneGo.appendEntries(lists[k], "sample", "Base Face");
+        for (const ListEntry& e : lists[k])
+            appendEntry(oneByOne, e, "sample", "Base Face");
+        EXPECT_EQ(inOneGo.lines(), oneByOne.lines()) << "list " << k;
+        EXPECT_EQ(inOneGo.insertionFaceName(), oneByOne.insertionFaceName()) << "list " << k;
+        EXPECT_EQ(inOneGo.insertionPointSize(), oneByOne.insertionPointSize()) << "list " << k;
+    }
+}
+
+// Notes by line: each line keeps the note last set on it, whichever of a
+// few texts the list's other lines share, and a new list starts with none.
+TEST(ViewNotes, EachLineKeepsItsOwnNote)
+{
+    view::FontListView notes;
+    for (int k = 0; k < 12; ++k)
+        notes.appendLine("line");
+    const std::vector<std::pair<std::size_t, std::string>> set{
+        {0, "（3文字なし）"}, {3, "（1文字なし）"}, {6, "（3文字なし）"}, {9, "（1文字なし）"},
+        {3, ""}, {9, "palt なし"}, {11, "（1文字なし）"}, {20, "（2文字なし）"},
+    };
+    for (const auto& [line, note] : set)
+        notes.setLineAnnotation(line, note);
+    const std::vector<std::pair<std::size_t, std::string>> expected{
+        {0, "（3文字なし）"}, {1, ""}, {3, ""}, {6, "（3文字なし）"}, {9, "palt なし"}, {11, "（1文字なし）"},
+        {20, "（2文字なし）"}, {30, ""},
+    };
+    for (const auto& [line, note] : expected)
+        EXPECT_EQ(notes.lineAnnotation(line), note) << "line " << line;
+    notes.clear();
+    notes.appendLine("line");
+    for (const std::size_t line : {0u, 6u, 20u})
+        EXPECT_EQ(notes.lineAnnotation(line), "") << "line " << line;
+    notes.setLineAnnotation(0, "（1文字なし）");
+    EXPECT_EQ(notes.lineAnnotation(0), "（1文字なし）");
 }
 
 class View : public MainWindowTest {
@@ -502,6 +565,24 @@ protected:
     }
 
     TmainFrm& window() { return *window_; }
+
+    // The screens `pages` shows with lines made on the second thread (each
+    // made before it is shown), then with the view making every line itself:
+    // at least `leastScreens` of them, the same pixel for pixel.
+    void expectAheadShowsAsAlone(const std::function<std::vector<QImage>()>& pages, std::size_t leastScreens)
+    {
+        ASSERT_TRUE(view->preparingAhead());
+        view->setFrameBudget(std::chrono::microseconds(0));
+        const std::vector<QImage> ahead = pages();
+        EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
+        view->setPreparingAhead(false);
+        const std::vector<QImage> alone = pages();
+        ASSERT_EQ(ahead.size(), alone.size());
+        ASSERT_GE(ahead.size(), leastScreens);
+        for (std::size_t k = 0; k < ahead.size(); ++k)
+            EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    }
+
     view::FontListView* view = nullptr;
 
 private:
@@ -559,16 +640,33 @@ TEST_F(ViewCaches, LinesMadeAheadShowAsTheViewMakesThem)
         }
         return shown;
     };
-    ASSERT_TRUE(view->preparingAhead());
-    view->setFrameBudget(std::chrono::microseconds(0)); // every line made before it is shown
-    const std::vector<QImage> ahead = pages();
-    EXPECT_GT(view->statistics().linesPreparedAhead, 0u) << "the second thread made none of the lines shown";
-    view->setPreparingAhead(false);
-    const std::vector<QImage> alone = pages();
-    ASSERT_EQ(ahead.size(), alone.size());
-    ASSERT_GT(ahead.size(), 4u);
-    for (std::size_t k = 0; k < ahead.size(); ++k)
-        EXPECT_EQ(ahead[k], alone[k]) << "screen " << k << " differs";
+    expectAheadShowsAsAlone(pages, 5);
+}
+
+// Lines the second thread made before the view was narrowed are shown wrapped
+// at the new width, exactly as the lines the view makes at that width.
+TEST_F(ViewCaches, LinesMadeAheadThenNarrowedShowAsTheViewMakesThem)
+{
+    TmainFrm& window = this->window();
+    // One row in most fonts before, two once narrowed.
+    window.findChild<QLineEdit*>("SmplEbx")->setText(
+        QString::fromUtf8("Ag \u00e9 \u304b\u306a 0123 Sphinx of black quartz"));
+    const auto pages = [&] {
+        window.resize(900, 314);
+        window.findChild<QAction*>("NewMnu")->trigger();
+        view->viewport()->repaint();
+        view::FontListViewTestPeer::waitForLinesAhead(*view);
+        window.resize(443, 314);
+        view->viewport()->repaint();
+        std::vector<QImage> shown{view->viewport()->grab().toImage()};
+        for (int k = 0; k < 3; ++k) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            view->viewport()->repaint();
+            shown.push_back(view->viewport()->grab().toImage());
+        }
+        return shown;
+    };
+    expectAheadShowsAsAlone(pages, 4);
 }
 
 // Paging down, the second thread is asked for the pages below, the way the list

@@ -156,45 +156,40 @@ TEST_P(LongLines, HoldTheirGlyphsWithinTheAtlasBoundAndDrawAsTheViewDrawsThem)
     }
     const FontFile font{line.font, 0};
 
+    const QSize view(800, 600);
     LinePreparer preparer;
     preparer.prepare({{0, line.text, font, line.pixels, line.ratio, Ink, Paper, true}});
     preparer.waitUntilIdle();
     LinePreparer::Progress progress{};
     auto prepared = preparer.takeIfMade(0, progress);
     ASSERT_TRUE(prepared) << "the line was not made (progress " << static_cast<int>(progress) << ")";
-    const QImage& atlas = prepared->atlas;
-    ASSERT_FALSE(atlas.isNull());
-    EXPECT_LE(static_cast<std::size_t>(atlas.sizeInBytes()), AtlasPacker::MaxBytes);
-    EXPECT_LE(atlas.width(), AtlasPacker::MaxWidth);
+    const LineAtlas& atlas = prepared->layout->atlas;
+    ASSERT_FALSE(atlas.image.isNull());
+    EXPECT_LE(static_cast<std::size_t>(atlas.image.sizeInBytes()), AtlasPacker::MaxBytes);
+    EXPECT_LE(atlas.image.width(), AtlasPacker::MaxWidth);
     std::size_t placed = 0;
-    for (const AtlasGlyph& glyph : prepared->glyphs) {
-        EXPECT_TRUE(glyph.source.isEmpty() || atlas.rect().contains(glyph.source)) << "glyph " << glyph.id;
+    for (const AtlasGlyph& glyph : atlas.glyphs) {
+        EXPECT_TRUE(glyph.source.isEmpty() || atlas.image.rect().contains(glyph.source)) << "glyph " << glyph.id;
         placed += !glyph.source.isEmpty();
     }
     EXPECT_GT(placed, 1u);
     if (line.whole) {
         std::unordered_set<std::uint32_t> ids;
-        for (const PlacedGlyph& glyph : prepared->shaped.glyphs)
+        for (const PlacedGlyph& glyph : prepared->layout->shaped.glyphs)
             if (!glyph.missing)
                 ids.insert(glyph.id);
-        EXPECT_EQ(prepared->glyphs.size(), ids.size()) << "glyphs left out of an atlas with room for them";
+        EXPECT_EQ(atlas.glyphs.size(), ids.size()) << "glyphs left out of an atlas with room for them";
     }
 
     // The top of the line in a view of 800 by 600, from the atlas and the glyph
     // cache, and from the glyph cache alone, as the view makes a line itself.
     FontFiles fonts;
-    const QSize view(800, 600);
-    LineToLayOut ahead{line.text, {font}, line.pixels,
-                       PreparedLine{std::move(prepared->shaped),
-                                    LineAtlas{std::move(prepared->atlas), std::move(prepared->glyphs), line.ratio,
-                                              Ink, Paper}},
-                       [] { return QFont(); }};
-    const auto fromAtlas = layOutLine(fonts.faces(), std::move(ahead), view.width());
-    const auto alone = layOutLine(fonts.faces(), {line.text, {font}, line.pixels, std::nullopt, [] { return QFont(); }},
+    const auto alone = layOutLine(fonts.faces(), {line.text, {font}, line.pixels, [] { return QFont(); }},
                                   view.width());
     ASSERT_TRUE(alone->shaped.loaded);
     const QImage expected = painted(fonts, *alone, line.text, line.ratio, view);
-    const QImage drawn = painted(fonts, *fromAtlas, line.text, line.ratio, view);
+    placeRows(*prepared->layout, line.text, view.width());
+    const QImage drawn = painted(fonts, *prepared->layout, line.text, line.ratio, view);
     QImage blank(expected.size(), expected.format());
     blank.setDevicePixelRatio(line.ratio);
     blank.fill(Paper);

@@ -1,11 +1,17 @@
 // The second thread's lines made ahead of the screen: they wait for room once
 // the lines made and not taken hold their bound, lines on screen never wait, and
-// every line asked for is made as the view takes the lines before it.
+// every line asked for is made as the view takes the lines before it. A line
+// made there, its rows placed by the view, is the line the view lays out itself.
+#include "view/layout/line_layouter.h"
+#include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
+#include "view/render/line_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include <string>
 #include <vector>
@@ -15,6 +21,10 @@ using namespace glyphane::view;
 namespace {
 
 const FontFile LatinFont{qEnvironmentVariable("GLYPHANE_DRAWING_FONTS").toStdString() + "/fixture-00000.ttf", 0};
+// Latin, Hebrew and Arabic in one face.
+const FontFile DejaVuSans{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+constexpr QRgb Ink = qRgb(0, 0, 0);
+constexpr QRgb Paper = qRgb(255, 255, 255);
 
 // A line whose glyphs take a few hundred kilobytes at ratio 2.
 LinePreparer::Request lineAt(std::size_t line, bool shown = false)
@@ -57,7 +67,94 @@ TEST(LinePreparer, LinesAheadWaitForRoomAndLinesShownDoNot)
         preparer.waitUntilIdle();
         EXPECT_LT(preparer.madeBytes(), LinePreparer::MaxMadeBytes * 3 / 2);
         const auto prepared = preparer.take(line);
-        made += prepared && !prepared->atlas.isNull();
+        made += prepared && !prepared->layout->atlas.image.isNull();
     }
     EXPECT_EQ(made, Lines);
 }
+
+namespace {
+
+struct Ahead {
+    const char* name;
+    std::string text;
+    int width;
+};
+
+void PrintTo(const Ahead& c, std::ostream* os) { *os << c.name; }
+
+class LinesMadeAhead : public testing::TestWithParam<Ahead> {};
+
+QImage painted(FontFiles& fonts, const LineLayout& layout, const std::string& text, int width)
+{
+    const QSize size(width, static_cast<int>(layout.height));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Paper);
+    QPainter painter(&image);
+    const LineColours colours{QColor(Ink), QColor(Paper), QColor(Ink), QColor(Paper)};
+    LineRenderer(fonts).paint(painter, layout, text, 0, colours, 1, {}, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+} // namespace
+
+TEST_P(LinesMadeAhead, WrappedByTheViewAreTheLinesItLaysOutItself)
+{
+    const Ahead& c = GetParam();
+    if (!QFile::exists(QString::fromStdString(DejaVuSans.path)))
+        GTEST_SKIP() << DejaVuSans.path << " is not installed";
+    LinePreparer preparer;
+    preparer.prepare({{0, c.text, DejaVuSans, 24, 1, Ink, Paper, true}});
+    preparer.waitUntilIdle();
+    auto prepared = preparer.take(0);
+    ASSERT_TRUE(prepared);
+    LineLayout& ahead = *prepared->layout;
+    ASSERT_FALSE(ahead.atlas.glyphs.empty());
+    EXPECT_TRUE(ahead.rows.empty()) << "rows placed on the thread";
+    placeRows(ahead, c.text, c.width);
+
+    FontFiles fonts;
+    const auto here = layOutLine(fonts.faces(), {c.text, {DejaVuSans}, 24, [] { return QFont(); }}, c.width);
+    ASSERT_TRUE(here->shaped.loaded);
+    EXPECT_GT(here->rows.size(), 1u) << "the line is to wrap";
+    EXPECT_EQ(ahead.width, c.width);
+    EXPECT_EQ(ahead.height, here->height);
+    ASSERT_EQ(ahead.rows.size(), here->rows.size());
+    for (std::size_t r = 0; r < here->rows.size(); ++r) {
+        const LineLayout::Row& a = ahead.rows[r];
+        const LineLayout::Row& b = here->rows[r];
+        EXPECT_EQ(a.top, b.top) << "row " << r;
+        EXPECT_EQ(a.bytes.begin, b.bytes.begin) << "row " << r;
+        EXPECT_EQ(a.bytes.end, b.bytes.end) << "row " << r;
+        EXPECT_EQ(a.firstPiece, b.firstPiece) << "row " << r;
+        EXPECT_EQ(a.lastPiece, b.lastPiece) << "row " << r;
+        EXPECT_FLOAT_EQ(a.left, b.left) << "row " << r;
+        EXPECT_EQ(a.rtl, b.rtl) << "row " << r;
+    }
+    ASSERT_EQ(ahead.pieces.size(), here->pieces.size());
+    for (std::size_t p = 0; p < here->pieces.size(); ++p) {
+        EXPECT_EQ(ahead.pieces[p].first, here->pieces[p].first) << "piece " << p;
+        EXPECT_FLOAT_EQ(ahead.pieces[p].shift, here->pieces[p].shift) << "piece " << p;
+    }
+    // Its glyphs from the atlas the thread made, the view's from its glyph cache.
+    EXPECT_EQ(painted(fonts, ahead, c.text, c.width), painted(fonts, *here, c.text, c.width));
+
+    // Placed again at another width, as when the view's width changes.
+    placeRows(ahead, c.text, 2000);
+    const auto wide = layOutLine(fonts.faces(), {c.text, {DejaVuSans}, 24, [] { return QFont(); }}, 2000);
+    EXPECT_EQ(ahead.rows.size(), wide->rows.size());
+    EXPECT_EQ(ahead.pieces.size(), wide->pieces.size());
+    EXPECT_EQ(painted(fonts, ahead, c.text, 2000), painted(fonts, *wide, c.text, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LinesMadeAhead,
+    testing::Values(Ahead{"Latin", "Glyphane lists every installed font family", 150},
+                    Ahead{"MixedDirections",
+                          "abc \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd def "
+                          "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                          120},
+                    Ahead{"RightToLeft",
+                          "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd "
+                          "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                          100}),
+    [](const auto& info) { return std::string(info.param.name); });

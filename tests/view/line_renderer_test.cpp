@@ -61,7 +61,7 @@ TEST_P(LineRendering, PaintsInTheGivenColoursWithTheSelectionOnTheHighlight)
 {
     const double ratio = GetParam();
     const std::string text = "HHHH HHHH";
-    const auto layout = layOutLine(fonts.faces(), {text, {DejaVuSans}, 24.0, std::nullopt, [] { return QFont(); }}, 400);
+    const auto layout = layOutLine(fonts.faces(), {text, {DejaVuSans}, 24.0, [] { return QFont(); }}, 400);
     ASSERT_TRUE(layout->shaped.loaded);
     ASSERT_EQ(layout->rows.size(), 1u);
     const QRect visible(0, 0, 400, static_cast<int>(layout->height));

@@ -9,6 +9,8 @@
 #include "view/print/pdf_file.h"
 #include "view/widget/font_list_view.h"
 
+#include "support/program_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -271,15 +273,6 @@ std::string printFont(const char* file)
     return qEnvironmentVariable("GLYPHANE_PRINT_FONTS").toStdString() + "/" + file;
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 struct PrintedEntry {
     std::string name;
     std::string sample;
@@ -342,7 +335,7 @@ class PrintedPdfText : public PrintedPdf, public testing::WithParamInterface<Tex
 TEST_P(PrintedPdfText, ExtractsAsTheCharactersDrawn)
 {
     const TextCase& c = GetParam();
-    const QString text = run("pdftotext", {"-enc", "UTF-8", write(c.entries, c.sample), "-"});
+    const QString text = programOutput("pdftotext", {"-enc", "UTF-8", write(c.entries, c.sample), "-"});
     QStringList lines;
     for (const QString& line : text.split('\n'))
         if (!line.trimmed().isEmpty())
@@ -377,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrintedPdf, TheHeaderSaysWhichFeaturesAreOn)
 {
     const auto header = [this](const QString& features) {
-        const QString text = run("pdftotext", {"-enc", "UTF-8", write({{"Fixture Sans", "Ab", ""}}, "Ab", features), "-"});
+        const QString text = programOutput("pdftotext", {"-enc", "UTF-8", write({{"Fixture Sans", "Ab", ""}}, "Ab", features), "-"});
         for (const QString& line : text.split('\n'))
             if (line.contains(QStringLiteral("2024")))
                 return line.simplified();
@@ -395,9 +388,9 @@ TEST_F(PrintedPdf, MarksAreDrawnAsVectors)
     for (char32_t c = 0x4E00; c < 0x4E00 + 120; ++c)
         sample += QString::fromUcs4(&c, 1).toStdString();
     const QString pdf = write({{"Fixture Sans", sample, ""}}, "Ab");
-    const QStringList images = run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    const QStringList images = programOutput("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(images.size(), 2) << "only pdfimages' header, no image:\n" << images.join('\n').toStdString();
-    EXPECT_FALSE(run("pdftotext", {pdf, "-"}).contains("4E0")) << "the marks' digits as text";
+    EXPECT_FALSE(programOutput("pdftotext", {pdf, "-"}).contains("4E0")) << "the marks' digits as text";
 
     // The marks are drawn: ink in the sample's rows, a frame for each.
     QProcess::execute("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, dir.filePath("page")});

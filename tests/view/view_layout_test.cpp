@@ -384,7 +384,7 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
         if (!declared)
             continue; // bitmap-only faces: their lines are measured when made
         for (const double pixels : {13.0, 16.0, 22.0 * 96 / 72, 29.0, 37.5, 57.5, 64.0}) {
-            view::LineToLayOut line{empty, {font}, pixels, std::nullopt, [] { return QFont(); }};
+            view::LineToLayOut line{empty, {font}, pixels, [] { return QFont(); }};
             const auto laidOut = view::layOutLine(open, std::move(line), 400);
             ++compared;
             const std::int64_t expected = view::oneRowHeight(*declared, pixels);
@@ -395,7 +395,7 @@ TEST(DeclaredHeights, AgreeWithTheLaidOutLine)
             const auto ink = platform::declaredInk(font, view::drawnCharacters(sample));
             if (!ink)
                 continue;
-            view::LineToLayOut sampleLine{sample, {font}, pixels, std::nullopt, [] { return QFont(); }};
+            view::LineToLayOut sampleLine{sample, {font}, pixels, [] { return QFont(); }};
             const auto laidOutSample = view::layOutLine(open, std::move(sampleLine), 1 << 20);
             ++comparedWithInk;
             const std::int64_t expectedSample = view::oneRowHeight(*declared, pixels, ink);

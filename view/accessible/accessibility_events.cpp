@@ -61,6 +61,24 @@ std::unique_ptr<QAccessibleTextRemoveEvent> clearEvent(QWidget* view)
     return std::make_unique<QAccessibleTextRemoveEvent>(view, 0, accessible->text(0, accessible->characterCount()));
 }
 
+std::unique_ptr<QAccessibleEvent> lineSuffixChangedEvent(QWidget* view, std::size_t line, std::string_view before)
+{
+    AccessibleTextView* accessible = accessibleOf(view);
+    if (accessible == nullptr)
+        return nullptr;
+    const TextOffsets& offsets = accessible->offsets();
+    const int at = offsets.textEnd(line);
+    const QString was = QString::fromUtf8(before.data(), static_cast<qsizetype>(before.size()));
+    const QString now = offsets.text(at, offsets.lineStart(line) + offsets.lineLength(line));
+    if (was == now)
+        return nullptr;
+    if (was.isEmpty())
+        return std::make_unique<QAccessibleTextInsertEvent>(view, at, now);
+    if (now.isEmpty())
+        return std::make_unique<QAccessibleTextRemoveEvent>(view, at, was);
+    return std::make_unique<QAccessibleTextUpdateEvent>(view, at, was, now);
+}
+
 void notifyCaretMoved(QWidget* view)
 {
     if (QAccessible::isActive())
@@ -83,6 +101,12 @@ void notifyBeforeClear(QWidget* view)
 {
     if (QAccessible::isActive())
         send(clearEvent(view));
+}
+
+void notifyLineSuffixChanged(QWidget* view, std::size_t line, std::string_view before)
+{
+    if (QAccessible::isActive())
+        send(lineSuffixChangedEvent(view, line, before));
 }
 
 } // namespace glyphane::view

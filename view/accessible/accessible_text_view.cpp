@@ -1,7 +1,5 @@
 #include "view/accessible/accessible_text_view.h"
 
-#include "view/text/utf16_text.h"
-
 #include <QWidget>
 
 #include <unicode/brkiter.h>
@@ -154,8 +152,10 @@ AccessibleTextView::Segment AccessibleTextView::segmentAt(int offset, QAccessibl
         return {start, lineEnd};
     if (offset >= start + length) // the line's '\n'
         return {start + length, lineEnd};
-    const Utf16Text text(source_.lineText(line));
-    const std::vector<int> bounds = boundariesIn(text.text(), boundary);
+    // The line as it is read, its suffix included.
+    const QString text = offsets_.lineText(line);
+    const icu::UnicodeString units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::int32_t>(text.size()));
+    const std::vector<int> bounds = boundariesIn(units, boundary);
     const int inLine = offset - start;
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), inLine);
     if (after == bounds.begin() || after == bounds.end())

@@ -1,8 +1,9 @@
 #pragma once
 // The accessible face of a widget that draws its own lines: a read-only,
 // multi-line text (as Qt's read-only plain-text edit shows itself) whose text is
-// the widget's lines joined by '\n', with its selection and caret, so a screen
-// reader can read the list and follow the caret.
+// the widget's lines joined by '\n', each with what it shows besides its text
+// after it, with its selection and caret, so a screen reader can read the list
+// and follow the caret.
 #include "view/accessible/text_offsets.h"
 #include "view/accessible/text_source.h"
 

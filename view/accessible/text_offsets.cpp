@@ -17,7 +17,7 @@ void TextOffsets::refresh() const
     starts_.reserve(lines + 1);
     long long offset = 0;
     for (std::size_t i = 0; i < lines; ++i) {
-        offset += static_cast<long long>(utf16Length(source_.lineText(i))) + 1;
+        offset += static_cast<long long>(utf16Length(source_.lineText(i)) + utf16Length(source_.lineSuffix(i))) + 1;
         // Qt's offsets are ints: a text longer than that is cut off there.
         starts_.push_back(static_cast<int>(std::min<long long>(offset, INT_MAX)));
     }
@@ -54,6 +54,14 @@ int TextOffsets::lineLength(std::size_t line) const
     return starts_[line + 1] - starts_[line] - 1;
 }
 
+int TextOffsets::textEnd(std::size_t line) const
+{
+    refresh();
+    if (line + 1 >= starts_.size())
+        return characterCount();
+    return starts_[line] + static_cast<int>(utf16Length(source_.lineText(line)));
+}
+
 int TextOffsets::offsetOf(TextPosition position) const
 {
     refresh();
@@ -82,7 +90,10 @@ QString TextOffsets::lineText(std::size_t line) const
     if (line >= source_.lineCount())
         return {};
     const Utf16Text text(source_.lineText(line));
-    return QString(reinterpret_cast<const QChar*>(text.text().getBuffer()), text.length());
+    QString whole(reinterpret_cast<const QChar*>(text.text().getBuffer()), text.length());
+    if (const std::string_view suffix = source_.lineSuffix(line); !suffix.empty())
+        whole.append(QString::fromUtf8(suffix.data(), static_cast<qsizetype>(suffix.size())));
+    return whole;
 }
 
 QString TextOffsets::text(int begin, int end) const

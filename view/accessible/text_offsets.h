@@ -1,7 +1,9 @@
 #pragma once
 // The lines of an AccessibleTextSource as one text, joined by '\n', counted in
 // UTF-16 code units as Qt's accessibility counts them: a table of where each
-// line starts, rebuilt only when the source's generation changes.
+// line starts, rebuilt only when the source's generation changes. A line's
+// suffix is part of the line here, after its text; an offset in it is the
+// position at the end of the line's text.
 #include "view/accessible/text_source.h"
 
 #include <QString>
@@ -24,11 +26,13 @@ public:
     // The line holding `offset` (its '\n' included) and where that line starts.
     std::size_t lineAt(int offset) const;
     int lineStart(std::size_t line) const;
-    int lineLength(std::size_t line) const; // without its '\n'
+    int lineLength(std::size_t line) const; // its suffix included, without its '\n'
+    // Where the line's own text ends and its suffix starts.
+    int textEnd(std::size_t line) const;
 
     // The text between two offsets, clamped to the text.
     QString text(int begin, int end) const;
-    // One line's text as UTF-16.
+    // One line's text as UTF-16, its suffix included.
     QString lineText(std::size_t line) const;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // What a widget that draws its own lines of text tells assistive technology: the
-// lines, the selection and the caret, and where a position is on screen. The
+// lines (and what they show besides their text), the selection and the caret,
+// and where a position is on screen. The
 // sample view implements it; AccessibleTextView turns it into Qt's text interface.
 #include <QPoint>
 #include <QRect>
@@ -31,6 +32,11 @@ public:
     virtual std::size_t lineCount() const = 0;
     // Valid until the text changes.
     virtual std::string_view lineText(std::size_t line) const = 0;
+    // What a screen reader reads after a line's own text: a state the line
+    // shows that is not text of it (the shortlist's mark), so it is neither
+    // selected nor copied, and no position of the source lies in it. A change
+    // of it changes textGeneration(). UTF-8; valid until the text changes.
+    virtual std::string_view lineSuffix(std::size_t) const { return {}; }
 
     // The selection runs from the anchor to the caret; they are equal when
     // nothing is selected.

@@ -45,6 +45,7 @@ struct LineLayout {
         bool rtl = false;
     };
     std::int64_t height = 0;
+    int width = -1; // the width its rows are wrapped at; -1 before they are
     // Glyph lines
     std::vector<FontFile> files;
     double pixelSize = 0;

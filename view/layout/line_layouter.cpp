@@ -28,6 +28,74 @@ std::pair<int, int> rowOf(const ShapedText& shaped)
     return {ascent, std::max(1, ascent + static_cast<int>(std::ceil(below)))};
 }
 
+// The rows of a shaped line at `width`, from its bidirectional analysis: the
+// text wrapped at its break opportunities, each row's pieces in display order.
+void rowsAt(LineLayout& layout, const std::string& text, const BidiParagraph& paragraph,
+            const std::vector<TextRun>& runs, int width)
+{
+    layout.width = width;
+    layout.pieces.clear();
+    layout.rows.clear();
+    const auto& glyphs = layout.shaped.glyphs;
+    // The width of any bytes of the line from one table: before[b] is the
+    // advance of every glyph whose cluster starts before byte b.
+    const std::size_t length = text.size();
+    std::vector<double> before(length + 1, 0.0);
+    for (const PlacedGlyph& glyph : glyphs)
+        if (glyph.cluster < length)
+            before[glyph.cluster + 1] += glyph.advance;
+    std::partial_sum(before.begin(), before.end(), before.begin());
+    const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
+        return before[std::min(end, length)] - before[std::min(begin, length)];
+    };
+    const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
+    for (const ByteRange& bytes : wrapLine(text, width, measure)) {
+        LineLayout::Row row;
+        row.top = static_cast<std::int64_t>(layout.rows.size()) * layout.rowHeight;
+        row.bytes = bytes;
+        row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
+        row.firstPiece = static_cast<std::uint32_t>(layout.pieces.size());
+        float x = 0;
+        if (leftToRightOnly) {
+            // Nothing to reorder: the line's runs as they come, cut to the row.
+            for (const TextRun& run : runs)
+                if (run.end > bytes.begin && run.begin < bytes.end) {
+                    TextRun piece = run;
+                    piece.begin = std::max(run.begin, bytes.begin);
+                    piece.end = std::min(run.end, bytes.end);
+                    layout.addPieces(piece, x);
+                }
+        } else {
+            for (const TextRun& run : paragraph.visualRuns(bytes))
+                layout.addPieces(run, x);
+        }
+        row.lastPiece = static_cast<std::uint32_t>(layout.pieces.size());
+        row.width = x;
+        row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
+        for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p)
+            layout.pieces[p].shift += row.left;
+        layout.rows.push_back(row);
+    }
+    layout.height = static_cast<std::int64_t>(layout.rows.size()) * layout.rowHeight;
+}
+
+// The line shaped in its fonts, with its row height, its rows not placed yet.
+std::unique_ptr<LineLayout> shapedLayout(FontFaces& faces, LineToLayOut& line, const std::vector<TextRun>& runs,
+                                         const FontFeatures& features)
+{
+    auto layout = std::make_unique<LineLayout>();
+    layout->pixelSize = line.pixelSize;
+    layout->features = features;
+    layout->files = std::move(line.fonts);
+    layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs, layout->features);
+    // Rows as tall as the font declares its lines, and taller where its
+    // glyphs reach past that (a pixel more for hinting and smoothing), so
+    // no row cuts off the ink of the one above or below.
+    if (layout->shaped.loaded)
+        std::tie(layout->ascent, layout->rowHeight) = rowOf(layout->shaped);
+    return layout;
+}
+
 } // namespace
 
 std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double pixelSize,
@@ -60,67 +128,13 @@ std::int64_t oneRowHeight(const platform::DeclaredLineMetrics& metrics, double p
 
 std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int width, const FontFeatures& features)
 {
-    auto layout = std::make_unique<LineLayout>();
-    layout->pixelSize = line.pixelSize;
-    layout->features = features;
     // The line's bidirectional analysis, made once: its runs are shaped, and each
     // wrapped row is ordered for display from it.
     const BidiParagraph paragraph(line.text);
     const std::vector<TextRun> runs = paragraph.logicalRuns();
-    layout->files = std::move(line.fonts);
-    if (line.prepared) {
-        layout->atlas = std::move(line.prepared->atlas);
-        layout->glyphBytes = layout->atlas.bytes();
-        layout->shaped = std::move(line.prepared->shaped);
-    } else {
-        layout->shaped = shapeText(faces, layout->files, line.text, layout->pixelSize, runs, layout->features);
-    }
+    auto layout = shapedLayout(faces, line, runs, features);
     if (layout->shaped.loaded) {
-        const auto& glyphs = layout->shaped.glyphs;
-        // Rows as tall as the font declares its lines, and taller where its
-        // glyphs reach past that (a pixel more for hinting and smoothing), so
-        // no row cuts off the ink of the one above or below.
-        std::tie(layout->ascent, layout->rowHeight) = rowOf(layout->shaped);
-        // The width of any bytes of the line from one table: before[b] is the
-        // advance of every glyph whose cluster starts before byte b.
-        const std::size_t length = line.text.size();
-        std::vector<double> before(length + 1, 0.0);
-        for (const PlacedGlyph& glyph : glyphs)
-            if (glyph.cluster < length)
-                before[glyph.cluster + 1] += glyph.advance;
-        std::partial_sum(before.begin(), before.end(), before.begin());
-        const MeasureBytes measure = [&before, length](std::size_t begin, std::size_t end) {
-            return before[std::min(end, length)] - before[std::min(begin, length)];
-        };
-        const bool leftToRightOnly = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.level == 0; });
-        for (const ByteRange& bytes : wrapLine(line.text, width, measure)) {
-            LineLayout::Row row;
-            row.top = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
-            row.bytes = bytes;
-            row.rtl = paragraph.directionAt(bytes.begin) == Direction::RightToLeft;
-            row.firstPiece = static_cast<std::uint32_t>(layout->pieces.size());
-            float x = 0;
-            if (leftToRightOnly) {
-                // Nothing to reorder: the line's runs as they come, cut to the row.
-                for (const TextRun& run : runs)
-                    if (run.end > bytes.begin && run.begin < bytes.end) {
-                        TextRun piece = run;
-                        piece.begin = std::max(run.begin, bytes.begin);
-                        piece.end = std::min(run.end, bytes.end);
-                        layout->addPieces(piece, x);
-                    }
-            } else {
-                for (const TextRun& run : paragraph.visualRuns(bytes))
-                    layout->addPieces(run, x);
-            }
-            row.lastPiece = static_cast<std::uint32_t>(layout->pieces.size());
-            row.width = x;
-            row.left = row.rtl ? static_cast<float>(width) - x : 0.f;
-            for (std::uint32_t p = row.firstPiece; p < row.lastPiece; ++p)
-                layout->pieces[p].shift += row.left;
-            layout->rows.push_back(row);
-        }
-        layout->height = static_cast<std::int64_t>(layout->rows.size()) * layout->rowHeight;
+        rowsAt(*layout, line.text, paragraph, runs, width);
         return layout;
     }
 
@@ -144,7 +158,22 @@ std::unique_ptr<LineLayout> layOutLine(FontFaces& faces, LineToLayOut line, int 
     }
     layout->qt->endLayout();
     layout->height = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(y)));
+    layout->width = width;
     return layout;
+}
+
+std::unique_ptr<LineLayout> shapeLine(FontFaces& faces, LineToLayOut line, const FontFeatures& features)
+{
+    auto layout = shapedLayout(faces, line, BidiParagraph(line.text).logicalRuns(), features);
+    if (!layout->shaped.loaded)
+        return nullptr;
+    return layout;
+}
+
+void placeRows(LineLayout& layout, const std::string& text, int width)
+{
+    const BidiParagraph paragraph(text);
+    rowsAt(layout, text, paragraph, paragraph.logicalRuns(), width);
 }
 
 } // namespace glyphane::view

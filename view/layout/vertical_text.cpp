@@ -132,6 +132,13 @@ VerticalText shapeVertical(FontFaces& faces, const FontFile& font, const std::st
     return out;
 }
 
+std::string verticalNote(const std::string& note, bool madeForVertical)
+{
+    if (madeForVertical)
+        return note;
+    return note + (note.empty() ? "" : " ") + NotMadeForVerticalText;
+}
+
 VerticalLayout layOutVertical(FontFaces& faces, const FontFile& font, const std::string& text, double pixelSize,
                               double height, const FontFeatures& features)
 {

@@ -62,6 +62,12 @@ struct VerticalLayout {
     float height = 0;            // the longest
 };
 
+// What is said of a font not made for vertical text (without its vertical
+// forms or its vertical metrics), after the entry's own note.
+inline constexpr const char* NotMadeForVerticalText = "縦書き字形なし";
+// The entry's note as the vertical list shows it.
+std::string verticalNote(const std::string& note, bool madeForVertical);
+
 VerticalLayout layOutVertical(FontFaces& faces, const FontFile& font, const std::string& text, double pixelSize,
                               double height, const FontFeatures& features = {});
 

@@ -17,15 +17,6 @@
 
 namespace glyphane::view {
 
-namespace {
-
-const QColor Ink = Qt::black;
-const QColor Paper = Qt::white;
-// Notes and page texts: secondary to the list, and still 7:1 on white.
-const QColor SecondaryInk(0x59, 0x59, 0x59);
-
-} // namespace
-
 ListPrinter::ListPrinter(PrintedList list, RenderConfig* config)
     : list_(std::move(list)), fonts_(config), renderer_(fonts_, GlyphOutput::Outlines)
 {
@@ -64,7 +55,7 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
 {
     const PrintedLine& line = list_.lines[index];
     const double pixels = pixelsOf(line);
-    LineToLayOut request{line.text, {}, pixels, std::nullopt, [this, pixels] { return interfaceFont(pixels); }};
+    LineToLayOut request{line.text, {}, pixels, [this, pixels] { return interfaceFont(pixels); }};
     const auto file = list_.files.find(line.face);
     const bool sample = file != list_.files.end();
     if (sample)
@@ -72,17 +63,28 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
     else
         request.fonts = fallback_.chainFor(fonts_.faces(), line.text);
     const FontFeatures& features = sample ? list_.features : NoFeatures;
-    // A long line can take longer than a tick to lay out (20,000 kanji, 120 ms):
-    // it is laid out on another thread while this one goes on telling the
-    // progress. The faces are this printer's own and nothing else uses them
-    // meanwhile; a short line is not worth a thread.
-    if (line.text.size() < LongLineBytes || !progress_ || !*progress_)
-        return layOutLine(fonts_.faces(), std::move(request), width, features);
-    std::promise<std::unique_ptr<LineLayout>> promise;
-    std::future<std::unique_ptr<LineLayout>> laidOut = promise.get_future();
-    std::thread thread([this, &request, &promise, &features, width] {
+    std::unique_ptr<LineLayout> laidOut;
+    layOutTicking(line.text.size() >= LongLineBytes,
+                  [&] { laidOut = layOutLine(fonts_.faces(), std::move(request), width, features); });
+    return laidOut;
+}
+
+// A long line can take longer than a tick to lay out (20,000 kanji, 120 ms):
+// it is laid out on another thread while this one goes on telling the
+// progress. The faces are this printer's own and nothing else uses them
+// meanwhile; a short line is not worth a thread.
+void ListPrinter::layOutTicking(bool longLine, const std::function<void()>& layOut)
+{
+    if (!longLine || !progress_ || !*progress_) {
+        layOut();
+        return;
+    }
+    std::promise<void> promise;
+    std::future<void> laidOut = promise.get_future();
+    std::thread thread([&layOut, &promise] {
         try {
-            promise.set_value(layOutLine(fonts_.faces(), std::move(request), width, features));
+            layOut();
+            promise.set_value();
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
@@ -90,7 +92,7 @@ std::unique_ptr<LineLayout> ListPrinter::layOut(std::size_t index, int width)
     while (laidOut.wait_for(std::chrono::milliseconds(TickMilliseconds / 2)) != std::future_status::ready)
         keepGoing();
     thread.join();
-    return laidOut.get();
+    laidOut.get();
 }
 
 const LineLayout& ListPrinter::laidOut(std::size_t index, int width)
@@ -177,11 +179,12 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
     // Until the pages are known, as many as entries.
     total_ = 2 * entries;
     std::vector<EntryExtent> extents;
-    if (!measure(frame.bodyWidth, frame.bodyHeight, extents)) {
+    if (!(list_.vertical ? measureVertical(frame, extents) : measure(frame.bodyWidth, frame.bodyHeight, extents))) {
         progress_ = nullptr;
         return Outcome::Cancelled;
     }
-    pages_ = paginate(extents, frame.bodyHeight);
+    // Vertical slots follow one another across the body, as entries down it.
+    pages_ = paginate(extents, list_.vertical ? frame.bodyWidth : frame.bodyHeight);
     extents = {};
     headerSample_ = headerSample(frame);
     total_ = entries + pages_.size();
@@ -201,12 +204,16 @@ ListPrinter::Outcome ListPrinter::print(QPagedPaintDevice& device, const Progres
             break;
         }
         paintFrame(painter, frame, page);
-        if (!paintPage(painter, frame, page, ratio) || !tick(entries + page + 1))
+        const bool painted
+            = list_.vertical ? paintVerticalPage(painter, frame, page, ratio) : paintPage(painter, frame, page, ratio);
+        if (!painted || !tick(entries + page + 1))
             outcome = Outcome::Cancelled;
     }
     progress_ = nullptr;
     laidOutLines_.clear();
     laidOutEntry_ = static_cast<std::size_t>(-1);
+    verticalEntry_.reset();
+    verticalIndex_ = static_cast<std::size_t>(-1);
     if (outcome == Outcome::Cancelled && abandon)
         abandon();
     if (outcome == Outcome::Printed && finishing)
@@ -255,12 +262,12 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
     const QFont font = pageTextFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    painter.setPen(Ink);
+    painter.setPen(PrintInk);
     const QString date = QLocale(QLocale::Japanese).toString(list_.date, QStringLiteral("yyyy年M月d日"));
     const double dateWidth = metrics.horizontalAdvance(date);
     const double baseline = frame.header.top() + metrics.ascent();
     painter.drawText(QPointF(frame.header.left(), baseline), headerSample_);
-    painter.setPen(SecondaryInk);
+    painter.setPen(PrintSecondaryInk);
     painter.drawText(QPointF(frame.header.right() - dateWidth, baseline), date);
     // The features the samples are drawn with, before the date.
     if (!list_.featuresText.isEmpty())
@@ -269,7 +276,7 @@ void ListPrinter::paintFrame(QPainter& painter, const PageFrame& frame, std::siz
                                  baseline),
                          list_.featuresText);
     const double rule = baseline + metrics.descent() + 4;
-    painter.fillRect(QRectF(frame.header.left(), rule, frame.header.width(), 0.75), SecondaryInk);
+    painter.fillRect(QRectF(frame.header.left(), rule, frame.header.width(), 0.75), PrintSecondaryInk);
 
     const QString number = QStringLiteral("%1 / %2").arg(page + 1).arg(pages_.size());
     painter.drawText(QPointF(frame.footer.center().x() - metrics.horizontalAdvance(number) / 2,
@@ -286,7 +293,7 @@ bool ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size
     if (list_.lines.empty() && !list_.emptyNote.isEmpty()) {
         const QFont font = interfaceFont(PrintPageTextPixels + 1);
         painter.setFont(font);
-        painter.setPen(SecondaryInk);
+        painter.setPen(PrintSecondaryInk);
         painter.drawText(QRectF(0, 0, frame.body.width(), frame.body.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, list_.emptyNote);
         text_.add(font, list_.emptyNote);
@@ -324,14 +331,14 @@ bool ListPrinter::paintPage(QPainter& painter, const PageFrame& frame, std::size
 bool ListPrinter::paintLine(QPainter& painter, std::size_t index, std::int64_t top, const QRect& visible,
                             double ratio)
 {
-    const LineColours colours{Ink, Ink, Paper, Paper};
+    const LineColours colours{PrintInk, PrintInk, PrintPaper, PrintPaper};
     const LineLayout& layout = laidOut(index, visible.width());
     const PrintedLine& line = list_.lines[index];
     const QFont font = interfaceFont(pixelsOf(line));
     // Names stay text, so that the file can be searched for them; samples are
     // drawn, in the interface font's chain too ("Default").
     if (lineRole(index) == EntryLine::Name && !list_.files.contains(line.face)) {
-        LineRenderer::paintAsText(painter, layout, line.text, top, font, Ink);
+        LineRenderer::paintAsText(painter, layout, line.text, top, font, PrintInk);
         text_.add(font, platform::toQString(line.text));
     } else if (layout.qt) {
         renderer_.paint(painter, layout, line.text, top, colours, ratio, LineSelection{}, visible);
@@ -354,7 +361,7 @@ bool ListPrinter::paintLine(QPainter& painter, std::size_t index, std::int64_t t
     }
     if (!line.note.empty()) {
         const QString note = platform::toQString(line.note);
-        LineRenderer::paintNote(painter, layout, top, font, SecondaryInk, note);
+        LineRenderer::paintNote(painter, layout, top, font, PrintSecondaryInk, note);
         text_.add(font, note);
     }
     return keepGoing();

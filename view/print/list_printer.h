@@ -6,6 +6,10 @@
 // output's resolution), names and notes and the page texts as text, so that a
 // PDF of the list can be searched for a name.
 //
+// In vertical writing, as the window's vertical view shows the list, each entry
+// is a slot of columns set top to bottom (its name on the right, then its note,
+// then its sample), and the slots run from each page's right edge leftwards.
+//
 // Memory stays bounded however long the list: the entries are laid out once to
 // measure them (only their heights are kept), paginated, and then laid out
 // again page by page as each page is painted (an entry taller than a page once
@@ -13,13 +17,17 @@
 #include "platform/font_file.h"
 #include "view/fonts/font_features.h"
 #include "platform/interface_font.h"
+#include "view/fonts/face_features.h"
 #include "view/fonts/fallback_fonts.h"
 #include "view/layout/line_layout.h"
+#include "view/layout/vertical_text.h"
 #include "view/print/page_layout.h"
 #include "view/print/printed_text.h"
 #include "view/render/font_files.h"
 #include "view/render/line_renderer.h"
+#include "view/render/vertical_renderer.h"
 
+#include <QColor>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFont>
@@ -38,6 +46,11 @@ class QPagedPaintDevice;
 class QPainter;
 
 namespace glyphane::view {
+
+// Black on white; notes and page texts secondary to the list, and still 7:1 on white.
+inline const QColor PrintInk = Qt::black;
+inline const QColor PrintPaper = Qt::white;
+inline const QColor PrintSecondaryInk{0x59, 0x59, 0x59};
 
 struct PrintedLine {
     std::string text;
@@ -58,6 +71,8 @@ struct PrintedList {
     // and what the header says of them (nothing when none is set).
     FontFeatures features;
     QString featuresText;
+    // Set top to bottom, the entries from right to left.
+    bool vertical = false;
 };
 
 class ListPrinter {
@@ -91,6 +106,7 @@ public:
 private:
     std::size_t entryCount() const;
     std::unique_ptr<LineLayout> layOut(std::size_t line, int width);
+    void layOutTicking(bool longLine, const std::function<void()>& layOut);
     double pixelsOf(const PrintedLine& line) const;
     QFont interfaceFont(double pixels) const;
     const LineLayout& laidOut(std::size_t line, int width);
@@ -103,6 +119,22 @@ private:
     QString headerSample(const PageFrame& frame) const;
     void paintFrame(QPainter& painter, const PageFrame& frame, std::size_t page);
 
+    // In vertical writing (vertical_pages.cpp): an entry's slot, laid out in
+    // columns as tall as the page's body; the slots are paginated across the
+    // body's width, a slot wider than a page cut between its columns.
+    struct VerticalEntry {
+        VerticalLayout name, note, sample;
+        std::string noteText;    // the entry's note, with what is said of a font not made for vertical text
+        bool nameAsText = false; // no font file to set the name in
+        // Each part's right edge from the slot's right edge.
+        double nameAt = 0, noteAt = 0, sampleAt = 0;
+        std::int64_t width = 0; // the slot's, its margins included
+    };
+    const VerticalEntry& verticalEntry(std::size_t entry, const PageFrame& frame);
+    bool measureVertical(const PageFrame& frame, std::vector<EntryExtent>& extents);
+    bool paintVerticalPage(QPainter& painter, const PageFrame& frame, std::size_t page, double ratio);
+    bool paintVerticalPart(QPainter& painter, const VerticalLayout& layout, const std::string& text, double right,
+                           double top, const QRectF& visible, const QColor& colour, const QFont* asText, double ratio);
     PrintedList list_;
     FontFiles fonts_;
     LineRenderer renderer_;
@@ -116,6 +148,11 @@ private:
     std::size_t laidOutEntry_ = static_cast<std::size_t>(-1);
     int laidOutWidth_ = 0;
     std::vector<std::unique_ptr<LineLayout>> laidOutLines_;
+    // The same for vertical writing, and what draws it.
+    std::size_t verticalIndex_ = static_cast<std::size_t>(-1);
+    std::unique_ptr<VerticalEntry> verticalEntry_;
+    std::unique_ptr<VerticalRenderer> verticalRenderer_;
+    DeclaredLayouts declared_;
 
     // The print under way: its progress, steps and the time since it was told.
     const Progress* progress_ = nullptr;

@@ -1,6 +1,6 @@
 #include "view/render/line_preparer.h"
 
-#include "view/text/bidi_paragraph.h"
+#include "view/layout/line_layouter.h"
 
 #include <algorithm>
 #include <new>
@@ -122,16 +122,17 @@ void LinePreparer::setOnMade(std::function<void()> onMade)
     onMade_ = std::move(onMade);
 }
 
-LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request, const FontFeatures& features)
+std::optional<LinePreparer::Prepared> LinePreparer::make(FontFiles& fonts, Request request,
+                                                        const FontFeatures& features)
 {
-    Prepared prepared;
-    prepared.shaped = fonts.shape(request.font, request.text, request.pixelSize,
-                                  BidiParagraph(request.text).logicalRuns(), features);
+    auto layout = shapeLine(fonts.faces(), {request.text, {request.font}, request.pixelSize, {}}, features);
+    if (!layout)
+        return std::nullopt;
     // Each glyph once, in the order the line first shows it.
     std::vector<std::uint32_t> ids;
     {
         std::unordered_set<std::uint32_t> seen;
-        for (const PlacedGlyph& glyph : prepared.shaped.glyphs)
+        for (const PlacedGlyph& glyph : layout->shaped.glyphs)
             if (!glyph.missing && seen.insert(glyph.id).second)
                 ids.push_back(glyph.id);
     }
@@ -142,6 +143,7 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request, con
     // rendered hold twice the atlas's bytes, the rest are not rendered here at all.
     const QColor colour = QColor::fromRgba(request.colour);
     const QColor background = QColor::fromRgba(request.background);
+    LineAtlas& atlas = layout->atlas;
     AtlasPacker packer;
     std::vector<QImage> images;
     std::size_t rendered = 0;
@@ -167,27 +169,30 @@ LinePreparer::Prepared LinePreparer::make(FontFiles& fonts, Request request, con
         } else {
             images.emplace_back();
         }
-        prepared.glyphs.push_back(glyph);
+        atlas.glyphs.push_back(glyph);
     }
     if (!packer.size().isEmpty()) {
-        prepared.atlas = QImage(packer.size(), QImage::Format_ARGB32_Premultiplied);
+        atlas.image = QImage(packer.size(), QImage::Format_ARGB32_Premultiplied);
         // Out of memory: the line is not made here, and the view makes it
         // itself, its glyphs from its glyph cache.
-        if (prepared.atlas.isNull())
+        if (atlas.image.isNull())
             throw std::bad_alloc();
-        prepared.atlas.fill(Qt::transparent);
-        prepared.atlas.setDevicePixelRatio(request.devicePixelRatio);
+        atlas.image.fill(Qt::transparent);
+        atlas.image.setDevicePixelRatio(request.devicePixelRatio);
         for (std::size_t k = 0; k < images.size(); ++k) {
-            const QRect& to = prepared.glyphs[k].source;
+            const QRect& to = atlas.glyphs[k].source;
             for (int y = 0; y < to.height(); ++y)
                 std::copy_n(images[k].constScanLine(y), to.width() * 4,
-                            prepared.atlas.scanLine(to.y() + y) + to.x() * 4);
+                            atlas.image.scanLine(to.y() + y) + to.x() * 4);
         }
     }
-    std::sort(prepared.glyphs.begin(), prepared.glyphs.end(),
+    std::sort(atlas.glyphs.begin(), atlas.glyphs.end(),
               [](const AtlasGlyph& a, const AtlasGlyph& b) { return a.id < b.id; });
-    prepared.request = std::move(request);
-    return prepared;
+    atlas.ratio = request.devicePixelRatio;
+    atlas.colour = request.colour;
+    atlas.background = request.background;
+    layout->glyphBytes = atlas.bytes();
+    return Prepared{std::move(request), std::move(layout)};
 }
 
 void LinePreparer::waitUntilIdle()
@@ -207,7 +212,7 @@ std::size_t LinePreparer::bytesMade() const
 {
     std::size_t bytes = 0;
     for (const auto& [line, prepared] : made_)
-        bytes += static_cast<std::size_t>(prepared.atlas.sizeInBytes());
+        bytes += prepared.layout->glyphBytes;
     return bytes;
 }
 
@@ -253,7 +258,8 @@ void LinePreparer::run()
         try {
             prepared = make(fonts, std::move(request), features);
         } catch (...) {
-            // Out of memory or fontconfig gone: the view makes the line itself.
+            // Out of memory or fontconfig gone: as with a line its font file
+            // cannot draw, the view makes the line itself.
         }
         std::function<void()> onMade;
         {

@@ -1,12 +1,16 @@
 #pragma once
 // Sample lines made ready ahead of the view, on a thread of its own: each line's
 // font file opened, the line shaped and its glyphs rendered, so that when the
-// view scrolls to it, laying it out and painting it takes only copies. The
-// thread has its own FreeType library and caches; what it makes is handed over
-// whole. A line the thread has not reached is taken off its queue and made by
-// the view itself, so the two share the work of a page, and the view never
-// waits longer than the line the thread is making.
+// view scrolls to it, only placing its rows is left. What the thread makes is
+// the view's own laid-out line, handed over whole: the view places its rows at
+// its width then and keeps it as it is. (Wrapping stays with the view: the
+// break iterators it uses are kept per thread, and a thread's own are not
+// safely destroyed as it ends in the Windows build.) The thread has its own
+// FreeType library and caches. A line the thread has not reached is taken off
+// its queue and made by the view itself, so the two share the work of a page,
+// and the view never waits longer than the line the thread is making.
 #include "view/layout/line_atlas.h"
+#include "view/layout/line_layout.h"
 #include "view/render/font_files.h"
 
 #include <QColor>
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,17 +44,15 @@ public:
         // On screen now: made however much the lines made ahead hold.
         bool shown = false;
     };
-    using AtlasGlyph = view::AtlasGlyph;
     struct Prepared {
         Request request;
-        ShapedText shaped;
-        // The line's glyphs in one image (at the request's ratio), so that the
-        // line's pixels are one allocation: made on one thread and freed on the
-        // other, a glyph image each would cost a lock of the allocator each.
-        // Within AtlasPacker's bound: glyphs past it are not among `glyphs`,
-        // and the view draws them from its glyph cache.
-        QImage atlas;
-        std::vector<AtlasGlyph> glyphs; // by glyph id, ascending
+        // As the view lays the line out, but for its rows, with its glyphs
+        // in the layout's atlas (at the request's ratio and colours), so that
+        // the line's pixels are one allocation: made on one thread and freed on
+        // the other, a glyph image each would cost a lock of the allocator each.
+        // Within AtlasPacker's bound: glyphs past it are not in the atlas, and
+        // the view draws them from its glyph cache.
+        std::unique_ptr<LineLayout> layout;
     };
 
     explicit LinePreparer(RenderConfig* config = nullptr);
@@ -98,9 +101,10 @@ public:
     std::size_t madeBytes();
 
 private:
-    // How the thread makes a line: shaped in its font alone, each glyph rendered
-    // in the colours asked for.
-    static Prepared make(FontFiles& fonts, Request request, const FontFeatures& features);
+    // How the thread makes a line: shaped in its font alone, each glyph
+    // rendered in the colours asked for; nothing for a line its font file
+    // cannot draw (the view lays that out in the interface font).
+    static std::optional<Prepared> make(FontFiles& fonts, Request request, const FontFeatures& features);
     void run();
     // Whether the thread may start the next line (under the lock): lines ahead
     // of the screen wait while those made and not taken hold MaxMadeBytes.

@@ -77,10 +77,14 @@ public:
     static void fillBackground(QPainter& painter, const QBrush& brush, const QRect& visible, std::int64_t from,
                                std::int64_t to, double ratio);
 
-private:
-    // Gives the mark's right edge.
+    // The missing-glyph mark for `codePoint` with its pen position on the
+    // baseline at (`pen`, `baseline`), `advance` wide: drawn once per character,
+    // size and colour and then copied (as vectors on outline output). Gives the
+    // mark's right edge.
     double drawMark(QPainter& painter, double pen, double baseline, double advance, double pixelSize, char32_t codePoint,
                   const QColor& colour, double ratio);
+
+private:
 
     FontFiles& fonts_;
     std::unique_ptr<GlyphOutlines> outlines_; // for GlyphOutput::Outlines

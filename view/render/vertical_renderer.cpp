@@ -1,33 +1,33 @@
 #include "view/render/vertical_renderer.h"
 
-#include "view/render/missing_mark.h"
-
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace glyphane::view {
 
 VerticalRenderer::VerticalRenderer(FontFiles& fonts, GlyphOutput output)
-    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr)
+    : fonts_(fonts), outlines_(output == GlyphOutput::Outlines ? std::make_unique<GlyphOutlines>() : nullptr),
+      marks_(fonts, output)
 {
 }
 
 void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QPointF at, const QColor& colour,
-                             const QColor& background, double ratio)
+                             const QColor& background, double ratio, std::size_t first, std::size_t end)
 {
     const auto& glyphs = layout.text.glyphs;
     // On the device's pixel grid, so that an image turned a quarter stays on it.
     const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
-    for (const VerticalLayout::Column& column : layout.columns)
+    end = std::min(end, layout.columns.size());
+    for (std::size_t c = first; c < end; ++c) {
+        const VerticalLayout::Column& column = layout.columns[c];
         for (std::uint32_t k = column.first; k < column.last; ++k) {
             const VerticalGlyph& glyph = glyphs[k];
             const QPointF origin(snap(at.x() + column.centre + glyph.x), snap(at.y() + column.shift + glyph.y));
             if (glyph.missing) {
-                const MissingMarkLayout mark = missingMarkLayout(glyph.missing, layout.pixelSize,
-                                                                 missingMarkAdvance(glyph.missing, layout.pixelSize), ratio);
-                const MissingMarkImage image = drawMissingMark(mark, colour, ratio);
-                painter.drawImage(origin + image.origin, image.image);
+                marks_.drawMark(painter, origin.x(), origin.y(), missingMarkAdvance(glyph.missing, layout.pixelSize),
+                                layout.pixelSize, glyph.missing, colour, ratio);
                 continue;
             }
             painter.save();
@@ -52,6 +52,17 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
                 painter.drawImage(QPointF(image->offset.x() / ratio, image->offset.y() / ratio), image->image);
             painter.restore();
         }
+    }
+}
+
+void VerticalRenderer::prepare(const VerticalLayout& layout, const QColor& colour, const QColor& background,
+                               double ratio)
+{
+    if (outlines_)
+        return;
+    for (const VerticalGlyph& glyph : layout.text.glyphs)
+        if (!glyph.missing)
+            fonts_.glyph(layout.file, glyph.id, layout.pixelSize, ratio, colour, background);
 }
 
 } // namespace glyphane::view

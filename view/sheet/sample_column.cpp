@@ -90,7 +90,7 @@ void SampleColumn::layOut(int width) const
     int y = Gap;
     for (const SampleRow& row : rows_) {
         const double pixels = pixelsFor(row.points);
-        LineToLayOut request{sample_, {row.file}, pixels, std::nullopt, [this, pixels] {
+        LineToLayOut request{sample_, {row.file}, pixels, [this, pixels] {
                                  QFont f = labelFont();
                                  f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
                                  return f;

@@ -100,6 +100,11 @@ void FontListView::setSampleFeatures(FontFeatures features)
 
 void FontListView::setFontFiles(std::unordered_map<std::string, FontFile> files)
 {
+    setFontFiles(FamilyFiles(std::move(files)));
+}
+
+void FontListView::setFontFiles(FamilyFiles files)
+{
     fontFiles_ = std::move(files);
     heightGuess_.forgetFaces();
     largeFiles_.clear();
@@ -121,10 +126,15 @@ void FontListView::clear()
     }
     ++generation_;
     lines_.clear();
-    annotations_.clear();
+    noteOf_.clear();
+    noteTexts_.clear();
+    noteIndex_.clear();
+    lastNote_.clear();
     marks_.clear();
     markCount_ = 0;
-    heightGuess_.forgetTexts();
+    // The widths learnt of the texts go with the list, once the next one
+    // shows it has others (see forgetOtherTexts).
+    textsToForget_ = true;
     lines_.shrink_to_fit();
     // The faces are kept for the next list: a list's faces are the catalogue's
     // names, the same from list to list, and a filter's every keystroke makes
@@ -181,8 +191,23 @@ std::uint32_t FontListView::faceId(const std::string& face)
     return it->second;
 }
 
+// A list made again with the same sample (a filter, a size) has the texts the
+// last one had, whose widths are kept: at fifty thousand entries scrolled
+// through, forgetting them was a fifth of a keystroke in the name filter.
+void FontListView::forgetOtherTexts(const std::string* sample)
+{
+    if (!textsToForget_)
+        return;
+    textsToForget_ = false;
+    if (sample && *sample == listSample_)
+        return;
+    heightGuess_.forgetTexts();
+    listSample_ = sample ? *sample : std::string();
+}
+
 void FontListView::appendLine(const std::string& text)
 {
+    forgetOtherTexts(nullptr);
     const auto points = static_cast<std::int16_t>(std::clamp(insertionPoints_, 1, 1000));
     // The text of one of the last few lines when it is the same (a list's
     // sample and empty line recur every few lines), else a copy of its own.
@@ -208,6 +233,67 @@ void FontListView::appendLine(const std::string& text)
     }
 }
 
+void FontListView::appendEntries(const std::vector<ListEntry>& entries, const std::string& sample,
+                                 const std::string& baseFace)
+{
+    if (entries.empty())
+        return;
+    forgetOtherTexts(&sample);
+    // The lines appendEntry gives, one entry after another: the name in the
+    // base face at the insertion size, the sample in the entry's face larger by
+    // its step, the empty line in its face at the insertion size.
+    const std::size_t first = lines_.size();
+    lines_.reserve(first + entries.size() * LinesPerEntry);
+    faceNames_.reserve(faceNames_.size() + (entries.size() > placeFaces_.size() ? entries.size() : 0));
+    const std::uint32_t baseId = faceId(baseFace);
+    const auto sampleText = std::make_shared<const std::string>(sample);
+    const auto emptyText = std::make_shared<const std::string>();
+    const auto pointsOf = [](int points) { return static_cast<std::int16_t>(std::clamp(points, 1, 1000)); };
+    const std::int16_t basePoints = pointsOf(insertionPoints_);
+    const std::int64_t baseHeight = LineHeightGuess::estimate(pixelsFor(basePoints));
+    std::int16_t samplePoints = 0;
+    std::int64_t sampleHeight = 0;
+    for (const ListEntry& entry : entries) {
+        const std::size_t place = entry.cataloguePlace;
+        if (place >= placeNames_.size()) {
+            placeNames_.resize(place + 1);
+            placeFaces_.resize(place + 1, UINT32_MAX);
+        }
+        std::shared_ptr<const std::string>& name = placeNames_[place];
+        if (!name || *name != entry.name)
+            name = std::make_shared<const std::string>(entry.name);
+        // A place met for the first time takes a face of its own, with no
+        // lookup (a face may so have two ids, which is no matter: an id only
+        // names its face); a place whose face changed looks it up, so that
+        // the faces grow with the catalogue's places, not with its changes.
+        std::uint32_t& face = placeFaces_[place];
+        if (face == UINT32_MAX) {
+            face = static_cast<std::uint32_t>(faceNames_.size());
+            faceNames_.push_back(entry.face);
+        } else if (faceNames_[face] != entry.face) {
+            face = faceId(entry.face);
+        }
+        if (const std::int16_t points = pointsOf(insertionPoints_ + entry.sizeStep); points != samplePoints) {
+            samplePoints = points;
+            sampleHeight = LineHeightGuess::estimate(pixelsFor(points));
+        }
+        lines_.push_back(StoredLine{name, baseId, basePoints, false, baseHeight});
+        lines_.push_back(StoredLine{sampleText, face, samplePoints, false, sampleHeight});
+        lines_.push_back(StoredLine{emptyText, face, basePoints, false, baseHeight});
+        totalHeight_ += baseHeight + sampleHeight + baseHeight;
+    }
+    insertionFace_ = entries.back().face;
+    ++generation_;
+    if (QAccessible::isActive() && !unannouncedLine_) {
+        unannouncedLine_ = first;
+        QTimer::singleShot(0, this, &FontListView::announceAppendedLines);
+    }
+    if (!rangeDirty_) {
+        rangeDirty_ = true;
+        viewport()->update();
+    }
+}
+
 void FontListView::announceAppendedLines()
 {
     if (unannouncedLine_ && *unannouncedLine_ < lines_.size())
@@ -224,26 +310,41 @@ std::vector<SampleView::Line> FontListView::lines() const
     return out;
 }
 
-void FontListView::setLineAnnotation(std::size_t line, std::string note)
+void FontListView::setLineAnnotation(std::size_t line, const std::string& note)
 {
     if (note.empty()) {
-        annotations_.erase(line);
+        if (line < noteOf_.size())
+            noteOf_[line] = 0;
     } else {
-        // A list gives most of its entries one of a few notes: each line shares
-        // the text of the note before it when it is the same.
-        if (note != lastNote_) {
-            lastNoteText_ = toQString(note);
-            lastNote_ = std::move(note);
+        if (noteTexts_.empty() || note != lastNote_) {
+            const auto [it, added] = noteIndex_.try_emplace(note, static_cast<std::uint32_t>(noteTexts_.size()));
+            if (added)
+                noteTexts_.push_back(toQString(note));
+            lastNoteIndex_ = it->second;
+            lastNote_ = note;
         }
-        annotations_[line] = lastNoteText_;
+        if (line >= noteOf_.size())
+            noteOf_.resize(std::max(line + 1, lines_.size()), 0);
+        noteOf_[line] = lastNoteIndex_ + 1;
     }
-    viewport()->update();
+    // A list sets a note on most of its entries at once: one repaint for them.
+    if (!noteUpdatePending_) {
+        noteUpdatePending_ = true;
+        viewport()->update();
+    }
+}
+
+const QString* FontListView::annotationOf(std::size_t line) const
+{
+    if (line >= noteOf_.size() || noteOf_[line] == 0)
+        return nullptr;
+    return &noteTexts_[noteOf_[line] - 1];
 }
 
 std::string FontListView::lineAnnotation(std::size_t line) const
 {
-    const auto it = annotations_.find(line);
-    return it == annotations_.end() ? std::string() : toStdString(it->second);
+    const QString* note = annotationOf(line);
+    return note ? toStdString(*note) : std::string();
 }
 
 QString FontListView::toPlainText() const
@@ -306,10 +407,21 @@ void FontListView::resetHeights()
     ++heightsVersion_;
     totalHeight_ = 0;
     aboveTop_ = 0;
+    // A list has lines of a few sizes only (an entry's name and empty line at
+    // one, its sample at another), and asking the widget its dpi costs more
+    // than the rest of a line's step: each size's estimate is made once.
+    std::array<std::pair<std::int16_t, std::int64_t>, 4> estimates{};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         StoredLine& line = lines_[i];
         line.laidOut = false;
-        line.height = LineHeightGuess::estimate(pixelsFor(line.points));
+        auto known = std::find_if(estimates.begin(), estimates.end(),
+                                  [&](const auto& e) { return e.first == line.points; });
+        if (known == estimates.end()) {
+            std::rotate(estimates.rbegin(), estimates.rbegin() + 1, estimates.rend());
+            known = estimates.begin();
+            *known = {line.points, LineHeightGuess::estimate(pixelsFor(line.points))};
+        }
+        line.height = known->second;
         totalHeight_ += line.height;
         if (i < topLine_)
             aboveTop_ += line.height;
@@ -317,34 +429,33 @@ void FontListView::resetHeights()
 }
 
 // The line as the layout room is asked for it: a sample in its own font
-// alone, made ready ahead when it was; the view's own face (names, and faces it
-// does not know) in the interface font's fallback chain.
+// alone, as the second thread made it when it did (its rows placed here, at
+// the width now); the view's own face (names, and faces it does not know) in
+// the interface font's fallback chain.
 std::unique_ptr<LineLayout> FontListView::makeLayout(std::size_t index, int width,
                                                     std::optional<LinePreparer::Prepared> prepared)
 {
     const StoredLine& line = lines_[index];
     const std::string& face = faceNames_[line.face];
-    LineToLayOut request{line.text(), {}, pixelsFor(line.points), std::nullopt, [this, &line] { return qtFont(line.points); }};
+    LineToLayOut request{line.text(), {}, pixelsFor(line.points), [this, &line] { return qtFont(line.points); }};
     if (auto file = fontFiles_.find(face); file != fontFiles_.end()) {
-        request.fonts = {file->second};
         if (!prepared && preparer_)
             prepared = preparer_->take(index);
-        const auto madeForThis = [&](const LinePreparer::Request& r) {
+        const auto madeForThis = [&](const LinePreparer::Prepared& p) {
+            const LinePreparer::Request& r = p.request;
             return r.text == line.text() && r.pixelSize == request.pixelSize && r.font.path == file->second.path
-                && r.font.faceIndex == file->second.faceIndex;
+                && r.font.faceIndex == file->second.faceIndex && p.layout->features == layouts_.features();
         };
-        if (prepared && madeForThis(prepared->request)) {
-            request.prepared = PreparedLine{std::move(prepared->shaped),
-                                            LineAtlas{std::move(prepared->atlas), std::move(prepared->glyphs),
-                                                      prepared->request.devicePixelRatio, prepared->request.colour,
-                                                      prepared->request.background}};
+        if (prepared && madeForThis(*prepared)) {
             ++linesPreparedAhead_;
+            placeRows(*prepared->layout, line.text(), width);
+            return std::move(prepared->layout);
         }
-    } else {
-        request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
-        return layOutLine(fonts_->faces(), std::move(request), width);
+        request.fonts = {file->second};
+        return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
     }
-    return layOutLine(fonts_->faces(), std::move(request), width, layouts_.features());
+    request.fonts = fallback_.chainFor(fonts_->faces(), line.text());
+    return layOutLine(fonts_->faces(), std::move(request), width);
 }
 
 QRect FontListView::textArea() const
@@ -396,6 +507,7 @@ void FontListView::paintEvent(QPaintEvent* event)
 {
     // A paint that finishes lines shown unfinished has a frame's time of its
     // own, in which the view makes some of them itself.
+    noteUpdatePending_ = false;
     const bool finishing = !unfinished_.empty() && !inFrame_;
     if (finishing)
         startInputFrame();
@@ -434,10 +546,10 @@ void FontListView::paintEvent(QPaintEvent* event)
             backgroundReach_.inked(TextInset
                                    + renderer_.paint(painter, *layout, lines_[line].text(), y, colours, ratio,
                                                      selectionOn(line), visible.translated(-TextInset, 0)));
-            if (const auto note = annotations_.find(line); note != annotations_.end())
+            if (const QString* note = annotationOf(line))
                 backgroundReach_.inked(TextInset
                                        + LineRenderer::paintNote(painter, *layout, y, qtFont(lines_[line].points),
-                                                                 noteColour(), note->second));
+                                                                 noteColour(), *note));
             if (marksInUse_ && lineRole(line) == EntryLine::Name && markShownOn(line))
                 backgroundReach_.inked(TextInset + paintMark(painter, line, *layout, y, entryMarked(entryOfLine(line))));
             painter.translate(-TextInset, 0);

@@ -32,9 +32,11 @@
 #include "platform/font_headers.h"
 #include "platform/interface_font.h"
 #include "platform/thread_wake.h"
+#include "listing/list_entry.h"
 #include "listing/sample_view.h"
 #include "view/accessible/text_source.h"
 #include "view/widget/background_reach.h"
+#include "view/widget/family_files.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -65,6 +67,9 @@ public:
 
     // Where each family's font file is; faces not named here use the view's font.
     void setFontFiles(std::unordered_map<std::string, FontFile> files);
+    // The same, sharing the window's map rather than copying it.
+    void setFontFiles(FamilyFiles files);
+    const FamilyFiles& familyFiles() const { return fontFiles_; }
     // The installed font that lines in the view's own face are drawn with (the
     // face name may be one the system does not have), falling back per
     // character on fonts that fontconfig finds for what it lacks.
@@ -77,6 +82,8 @@ public:
     int insertionPointSize() const override;
     void setInsertionPointSize(int points) override;
     void appendLine(const std::string& text) override;
+    void appendEntries(const std::vector<ListEntry>& entries, const std::string& sample,
+                       const std::string& baseFace) override;
     std::vector<Line> lines() const override;
 
     bool isReadOnly() const { return true; }
@@ -84,7 +91,7 @@ public:
     // A note drawn after a line, in the palette's secondary text colour: it is
     // not text of the line, so it is neither copied nor selected. A new list
     // starts without notes.
-    void setLineAnnotation(std::size_t line, std::string note);
+    void setLineAnnotation(std::size_t line, const std::string& note);
     std::string lineAnnotation(std::size_t line) const;
 
     // The line at the top of the view, and how far it is scrolled past, in pixels.
@@ -107,6 +114,8 @@ public:
     std::int64_t lineAt(const QPoint& viewportPoint);
     std::size_t lineCount() const override { return lines_.size(); }
     std::string_view lineText(std::size_t line) const override { return lines_[line].text(); }
+    std::string_view lineSuffix(std::size_t line) const override;
+    static constexpr std::string_view MarkedSuffix = "（印付き）";
     using TextPosition = view::TextPosition;
     TextPosition cursorPosition() const { return cursor_; }
     std::pair<TextPosition, TextPosition> selectionRange() const { return selection(); }
@@ -129,7 +138,8 @@ public:
     // marked entry shows a star after its name and note, in the current entry
     // frame's colour. A new list starts with none. Once any entry has been
     // marked, the current entry shows where its mark would be, as an outline,
-    // while the view has the focus; until then nothing shows.
+    // while the view has the focus; until then nothing shows. A screen reader
+    // reads a marked entry's name line with MarkedSuffix after the name.
     void setEntryMarked(std::size_t entry, bool marked);
     // Every entry's mark at once, by entry, as a new list starts with them.
     void setEntryMarks(std::vector<bool> marks);
@@ -198,7 +208,9 @@ public:
     }
 
     // AccessibleTextSource: positions in the widget's own coordinates.
-    std::uint64_t textGeneration() const override { return generation_; }
+    // The lines' generation and the marks' changes both only grow, so their
+    // sum changes whenever either does.
+    std::uint64_t textGeneration() const override { return generation_ + markChanges_; }
     TextPosition selectionAnchor() const override { return anchor_; }
     TextPosition caretPosition() const override { return cursor_; }
     void setSelection(TextPosition anchor, TextPosition caret) override;
@@ -339,6 +351,8 @@ private:
     bool inMargin(const QPoint& point) const;
     void cursorMoved(Position oldAnchor, Position oldCursor);
     void announceAppendedLines();
+    // Tells a screen reader that the entry's mark was set or lifted.
+    void announceMark(std::size_t entry, bool marked);
     std::pair<Position, Position> selection() const;
 
     std::unique_ptr<FontFiles> fonts_;
@@ -362,21 +376,43 @@ private:
     // Screens of estimated height below the top within which the end of the
     // list is near: a line's real height is never a quarter of its estimate.
     static constexpr std::int64_t FarFromTheEnd = 4;
-    std::unordered_map<std::string, FontFile> fontFiles_;
+    FamilyFiles fontFiles_;
     LineHeightGuess heightGuess_;
-    std::unordered_map<std::string, bool> largeFiles_; // by path: files over a megabyte
-    bool isLargeFile(const std::string& path);
+    // Whether a file is over a megabyte, by its entry in fontFiles_ (whose
+    // nodes stay where they are until the files are set anew, which forgets
+    // these): a pointer, not a copy of every path a scroll has passed.
+    std::unordered_map<const FontFile*, bool> largeFiles_;
+    bool isLargeFile(const FontFile& file);
     bool costlyToOpen(const FontFile& file);
     std::vector<std::string> faceNames_;
     std::unordered_map<std::string, std::uint32_t> faceIds_;
     std::array<std::uint32_t, 2> recentFaces_{UINT32_MAX, UINT32_MAX}; // faceId's last answers, newest first
     std::vector<StoredLine> lines_;
-    std::unordered_map<std::size_t, QString> annotations_;
-    std::string lastNote_; // the last note set, and its text, shared with the lines that have it
-    QString lastNoteText_;
+    // What a list makes anew at each filter, kept from list to list by the
+    // entry's place in the catalogue: its name line's text and its face, used
+    // again while they are the same, so that a list of fifty thousand entries
+    // neither allocates a name nor looks up a face per entry.
+    std::vector<std::shared_ptr<const std::string>> placeNames_;
+    std::vector<std::uint32_t> placeFaces_;
+    // The notes: by line, an index into the distinct texts plus one (none is
+    // zero), as long as the lines that have had one. A list gives most of
+    // its entries one of a few notes, so the texts are few.
+    std::vector<std::uint32_t> noteOf_;
+    std::vector<QString> noteTexts_;
+    std::unordered_map<std::string, std::uint32_t> noteIndex_;
+    std::string lastNote_; // the last note set, and its index in noteTexts_
+    std::uint32_t lastNoteIndex_ = 0;
+    bool noteUpdatePending_ = false; // a repaint asked for since the last paint
+    // Whether the widths learnt of the last list's texts are to go, and the
+    // sample that list was made with (none for lines appended one by one).
+    bool textsToForget_ = false;
+    std::string listSample_;
+    void forgetOtherTexts(const std::string* sample);
+    const QString* annotationOf(std::size_t line) const;
     std::vector<bool> marks_; // by entry; empty until an entry is marked
     std::size_t markCount_ = 0;
     bool marksInUse_ = false; // an entry has been marked since the view was made
+    std::uint64_t markChanges_ = 0; // each changes what a screen reader reads after a name
 
     QString interfaceFamily_;
     FallbackFonts fallback_;

@@ -54,15 +54,15 @@ bool FontListView::reserveHeight(std::size_t line)
 // fraction of one.
 bool FontListView::costlyToOpen(const FontFile& file)
 {
-    return !fonts_->faces().isOpen(file) && isLargeFile(file.path);
+    return !fonts_->faces().isOpen(file) && isLargeFile(file);
 }
 
-bool FontListView::isLargeFile(const std::string& path)
+bool FontListView::isLargeFile(const FontFile& file)
 {
     constexpr off_t LargeFile = 1 << 20;
-    auto [large, added] = largeFiles_.try_emplace(path, false);
+    auto [large, added] = largeFiles_.try_emplace(&file, false);
     if (added) {
-        const auto identity = platform::FileIdentity::ofPath(path);
+        const auto identity = platform::FileIdentity::ofPath(file.path);
         large->second = identity && identity->size > LargeFile;
     }
     return large->second;

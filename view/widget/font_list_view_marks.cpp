@@ -4,7 +4,9 @@
 #include "view/widget/font_list_view.h"
 
 #include "listing/entry_lines.h"
+#include "view/accessible/accessibility_events.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +31,8 @@ void FontListView::setEntryMarked(std::size_t entry, bool marked)
     marks_[entry] = marked;
     markCount_ += marked ? 1 : -1;
     marksInUse_ = true;
+    ++markChanges_;
+    announceMark(entry, marked);
     // Only the entry's name line changes; a line off the screen paints nothing.
     if (const auto top = lineTopOnScreen(nameLineOf(entry)))
         viewport()->update(QRect(0, static_cast<int>(*top), viewport()->width(),
@@ -46,10 +50,30 @@ std::optional<std::int64_t> FontListView::lineTopOnScreen(std::size_t line)
 void FontListView::setEntryMarks(std::vector<bool> marks)
 {
     marks.resize(entriesIn(lines_.size()));
+    std::vector<bool> before = std::move(marks_);
+    before.resize(marks.size());
     marks_ = std::move(marks);
     markCount_ = static_cast<std::size_t>(std::count(marks_.begin(), marks_.end(), true));
     marksInUse_ = marksInUse_ || markCount_ > 0;
+    ++markChanges_;
+    if (QAccessible::isActive())
+        for (std::size_t entry = 0; entry < marks_.size(); ++entry)
+            if (marks_[entry] != before[entry])
+                announceMark(entry, marks_[entry]);
     viewport()->update();
+}
+
+// Lines not told to a screen reader yet are told with their marks when they are.
+void FontListView::announceMark(std::size_t entry, bool marked)
+{
+    const std::size_t line = nameLineOf(entry);
+    if (!unannouncedLine_ || line < *unannouncedLine_)
+        notifyLineSuffixChanged(this, line, marked ? std::string_view() : MarkedSuffix);
+}
+
+std::string_view FontListView::lineSuffix(std::size_t line) const
+{
+    return lineRole(line) == EntryLine::Name && entryMarked(entryOfLine(line)) ? MarkedSuffix : std::string_view();
 }
 
 bool FontListView::entryMarked(std::size_t entry) const
@@ -72,8 +96,8 @@ QRectF FontListView::markBox(std::size_t line, const LineLayout& layout, std::in
     const QFontMetricsF metrics(qtFont(lines_[line].points));
     const double space = metrics.horizontalAdvance(QLatin1Char(' '));
     double after = space;
-    if (const auto note = annotations_.find(line); note != annotations_.end())
-        after += metrics.horizontalAdvance(note->second) + space;
+    if (const QString* note = annotationOf(line))
+        after += metrics.horizontalAdvance(*note) + space;
     const double size = std::max(4.0, metrics.capHeight() * 1.3);
     const double x = end->rtl ? end->x - after - size : end->x + after;
     return QRectF(x, static_cast<double>(top) + end->baseline - size, size, size);

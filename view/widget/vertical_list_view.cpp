@@ -1,24 +1,30 @@
 #include "view/widget/vertical_list_view.h"
 
 #include "listing/entry_lines.h"
+#include "view/accessible/accessibility_events.h"
+#include "view/accessible/accessible_text_view.h"
 #include "view/render/font_files.h"
 #include "view/render/secondary_text.h"
 #include "view/render/vertical_renderer.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace glyphane::view {
 
-const char* const VerticalListView::NotVerticalText = "縦書き字形なし";
+const char* const VerticalListView::NotVerticalText = ::glyphane::view::NotMadeForVerticalText;
 
 namespace {
 
@@ -53,6 +59,10 @@ VerticalListView::VerticalListView(QWidget* parent)
     horizontalScrollBar()->setInvertedAppearance(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    installAccessibleTextFactory();
+    ahead_.setSingleShot(true);
+    ahead_.setInterval(0);
+    connect(&ahead_, &QTimer::timeout, this, &VerticalListView::prepareAhead);
 }
 
 VerticalListView::~VerticalListView() = default;
@@ -77,6 +87,14 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
     const bool sameList = sample == sample_ && entries.size() == entries_.size()
                           && std::equal(entries.begin(), entries.end(), entries_.begin(),
                                         [](const ListEntry& a, const ListEntry& b) { return a.name == b.name; });
+    // The same list again (a mark, a note changed) keeps the widths its slots
+    // were given, so that it stays where it is on screen.
+    if (!sameList)
+        notifyBeforeClear(this);
+    std::vector<Slot> fitted;
+    if (sameList)
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            fitted.push_back(entries[k].note == entries_[k].note ? slots_[k] : slotOf(entries[k]));
     entries_ = entries;
     sample_ = sample;
     drawn_.clear();
@@ -85,12 +103,21 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
         if (entries_[k].name == currentName)
             current_ = k;
     const int offset = horizontalScrollBar()->value();
-    placeEntries();
+    if (sameList && fitted.size() == slots_.size()) {
+        slots_ = std::move(fitted);
+        restack();
+    } else {
+        placeEntries();
+    }
     if (!sameList)
         horizontalScrollBar()->setValue(0);
     else
         horizontalScrollBar()->setValue(offset);
     viewport()->update();
+    if (!sameList) {
+        ++generation_;
+        notifyLinesAppended(this, 0);
+    }
 }
 
 void VerticalListView::setSampleFeatures(const FontFeatures& features)
@@ -139,17 +166,56 @@ VerticalListView::Slot VerticalListView::slotOf(const ListEntry& entry) const
 void VerticalListView::placeEntries()
 {
     slots_.clear();
-    starts_.clear();
     slots_.reserve(entries_.size());
-    starts_.reserve(entries_.size() + 1);
-    std::int64_t at = 0;
-    for (const ListEntry& entry : entries_) {
-        starts_.push_back(at);
+    for (const ListEntry& entry : entries_)
         slots_.push_back(slotOf(entry));
-        at += slots_.back().width();
+    restack();
+}
+
+void VerticalListView::restack()
+{
+    starts_.clear();
+    starts_.reserve(slots_.size() + 1);
+    std::int64_t at = 0;
+    for (const Slot& slot : slots_) {
+        starts_.push_back(at);
+        at += slot.width();
     }
     starts_.push_back(at);
     syncScrollBar();
+}
+
+// The slot as wide as the columns its texts are set in take, in place of the
+// estimate: no room for a note it has not, as many columns as it fills. An
+// entry right of the screen's right edge moves the list along with it, so that
+// what is on screen stays where it is.
+void VerticalListView::fitSlot(std::size_t entry, const Drawn& shown)
+{
+    // As the part is painted: its columns at their pitch, from the right, and
+    // the room a column's pitch leaves around a line narrower than it.
+    const auto widthOf = [](const VerticalLayout& layout, bool has, int estimate) {
+        if (!has || layout.columns.empty())
+            return has ? 0 : estimate;
+        const double pitch = layout.width / static_cast<double>(layout.columns.size());
+        // The last columns may hold nothing but the spaces a break left there.
+        const auto filled = std::find_if(layout.columns.rbegin(), layout.columns.rend(),
+                                         [](const VerticalLayout::Column& c) { return c.first < c.last; });
+        const auto columns = static_cast<double>(layout.columns.rend() - filled);
+        return static_cast<int>(std::ceil(columns * pitch + std::max(0.0, pitchOf(layout.pixelSize) - pitch)));
+    };
+    Slot& slot = slots_[entry];
+    const Slot fitted{widthOf(shown.name, shown.hasName, slot.name), widthOf(shown.note, shown.hasNote, 0),
+                      widthOf(shown.sample, shown.hasSample, slot.sample)};
+    const int change = fitted.width() - slot.width();
+    slot = fitted;
+    if (change == 0)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    const bool beforeScreen = starts_[entry] < bar->value();
+    const int value = bar->value();
+    restack();
+    if (beforeScreen)
+        bar->setValue(value + change);
 }
 
 void VerticalListView::syncScrollBar()
@@ -219,19 +285,21 @@ bool VerticalListView::madeForVertical(const FontFile& file)
 
 std::string VerticalListView::noteOf(const ListEntry& entry)
 {
-    std::string note = entry.note;
     const auto file = fileOf_ ? fileOf_(entry.face) : std::nullopt;
-    if (file && !madeForVertical(*file))
-        note += (note.empty() ? "" : " ") + std::string(NotVerticalText);
-    return note;
+    return verticalNote(entry.note, !file || madeForVertical(*file));
 }
 
 const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
 {
     if (const auto found = drawn_.find(entry); found != drawn_.end())
         return found->second;
+    // Full: the entries far from this one go, never the ones on screen with it
+    // (a screen holds a few dozen) nor those made ready beside them, which
+    // would all be shaped again at once.
     if (drawn_.size() >= MaxDrawn)
-        drawn_.clear();
+        std::erase_if(drawn_, [entry](const auto& kept) {
+            return (kept.first > entry ? kept.first - entry : entry - kept.first) > MaxDrawn / 2;
+        });
     Drawn& made = drawn_[entry];
     const ListEntry& shown = entries_[entry];
     const double height = columnHeight();
@@ -251,24 +319,77 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
                                      features_);
         made.hasSample = made.sample.text.loaded;
     }
+    fitSlot(entry, made);
     return made;
+}
+
+VerticalListView::Colours VerticalListView::colours() const
+{
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    return {text, base, legibleSecondary(palette().color(QPalette::PlaceholderText), text, base)};
+}
+
+// The entry at the screen's right edge; the entries on screen follow it leftwards.
+std::size_t VerticalListView::firstShown() const
+{
+    const auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, std::int64_t{horizontalScrollBar()->value()});
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
+}
+
+// A few milliseconds at a time, so that input waiting is taken between them.
+void VerticalListView::prepareAhead()
+{
+    if (entries_.empty() || !isVisible())
+        return;
+    constexpr qint64 Budget = 4;
+    QElapsedTimer spent;
+    spent.start();
+    const Colours inks = colours();
+    const double ratio = viewport()->devicePixelRatioF();
+    const std::int64_t from = std::max<std::int64_t>(0, horizontalScrollBar()->value() - viewport()->width());
+    const std::int64_t to = std::int64_t{horizontalScrollBar()->value()} + 2 * viewport()->width();
+    const std::size_t shown = firstShown();
+    // The next screen first (further on, to the left), then the one before.
+    // No further either way than the cache keeps around any one of them, so
+    // that making one never lets go of another.
+    constexpr std::size_t Reach = MaxDrawn / 5;
+    std::vector<std::size_t> wanted;
+    for (std::size_t entry = shown; entry < entries_.size() && entry <= shown + Reach && starts_[entry] < to; ++entry)
+        wanted.push_back(entry);
+    for (std::size_t entry = shown; entry-- > 0 && entry + Reach >= shown && starts_[entry + 1] > from;)
+        wanted.push_back(entry);
+    for (const std::size_t entry : wanted) {
+        if (drawn_.contains(entry))
+            continue;
+        if (spent.elapsed() >= Budget) {
+            ahead_.start();
+            return;
+        }
+        const Drawn& made = drawn(entry);
+        renderer_->prepare(made.name, inks.text, inks.base, ratio);
+        renderer_->prepare(made.note, inks.secondary, inks.base, ratio);
+        renderer_->prepare(made.sample, inks.text, inks.base, ratio);
+    }
 }
 
 void VerticalListView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(viewport());
     const QPalette& colours = palette();
-    const QColor text = colours.color(QPalette::Text);
-    const QColor base = colours.color(QPalette::Base);
-    const QColor secondary = legibleSecondary(colours.color(QPalette::PlaceholderText), text, base);
+    // Not a structured binding: the part painter below captures the base colour.
+    const Colours inks = this->colours();
+    const QColor& text = inks.text;
+    const QColor& base = inks.base;
+    const QColor& secondary = inks.secondary;
     const double ratio = viewport()->devicePixelRatioF();
     if (entries_.empty())
         return;
-    // The entries on screen: from the one at the right edge leftwards.
-    const std::int64_t rightmost = horizontalScrollBar()->value();
-    auto first = std::upper_bound(starts_.begin(), starts_.end() - 1, rightmost);
-    std::size_t entry = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
-    for (; entry < entries_.size(); ++entry) {
+    ahead_.start();
+    // Shaped first, each given the width it takes, then painted where that puts it.
+    for (std::size_t entry = firstShown(); entry < entries_.size() && entryRect(entry).right() >= 0; ++entry)
+        drawn(entry);
+    for (std::size_t entry = firstShown(); entry < entries_.size(); ++entry) {
         const QRect slot = entryRect(entry);
         if (slot.right() < 0)
             break;
@@ -337,6 +458,23 @@ void VerticalListView::changeEvent(QEvent* event)
     }
 }
 
+// Over a name, its tooltip (font names may hold markup: shown as plain text).
+bool VerticalListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const auto entry = entryAt(help->pos());
+    const QString text = entry && toolTipOf_ && nameRect(*entry).contains(help->pos()) ? toolTipOf_(nameLineOf(*entry))
+                                                                                       : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+                           nameRect(*entry));
+    return true;
+}
+
 void VerticalListView::scrollContentsBy(int /*dx*/, int /*dy*/)
 {
     viewport()->update();
@@ -349,6 +487,7 @@ void VerticalListView::setCurrentEntry(std::size_t entry)
     current_ = entry;
     ensureEntryVisible(entry);
     viewport()->update();
+    notifyCaretMoved(this);
 }
 
 void VerticalListView::ensureEntryVisible(std::size_t entry)
@@ -444,6 +583,7 @@ void VerticalListView::mousePressEvent(QMouseEvent* event)
     if (const auto entry = entryAt(event->position().toPoint())) {
         current_ = *entry;
         viewport()->update();
+        notifyCaretMoved(this);
     }
     QAbstractScrollArea::mousePressEvent(event);
 }

@@ -6,17 +6,22 @@
 // sideways and starts at its right edge. It shows the window's entries as they
 // are (the names, the notes, the marks), and asks the window for the entry
 // menu, the details, the font sheet and the mark, by the entry's name line, as
-// the horizontal view does.
+// the horizontal view does, and gives assistive technology the same text.
 //
-// A slot's width is worked out from the lengths of its texts, not from their
-// shaping, so that a list of thousands of entries is placed at once; only the
-// entries on screen are shaped, and what runs past a slot is cut off.
+// A slot's width is first worked out from the lengths of its texts, not from
+// their shaping, so that a list of thousands of entries is placed at once;
+// only the entries on screen are shaped, and each is then given the width its
+// columns take (the entries on its left move along, the ones on screen stay).
 #include "listing/list_entry.h"
 #include "platform/font_file.h"
+#include "view/accessible/text_source.h"
 #include "view/fonts/face_features.h"
 #include "view/layout/vertical_text.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
+#include <QTimer>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +36,7 @@ namespace glyphane::view {
 class FontFiles;
 class VerticalRenderer;
 
-class VerticalListView : public QAbstractScrollArea {
+class VerticalListView : public QAbstractScrollArea, public AccessibleTextSource {
     Q_OBJECT
 public:
     explicit VerticalListView(QWidget* parent = nullptr);
@@ -48,6 +53,10 @@ public:
     void setEntries(const ListEntries& entries, const std::string& sample);
     // The features every sample is set with, besides the vertical forms.
     void setSampleFeatures(const FontFeatures& features);
+    // The tooltip of an entry's name, by its name line, as the window gives
+    // it for the horizontal list's name lines; none where it gives none.
+    using ToolTipOf = std::function<QString(std::size_t line)>;
+    void setToolTipOf(ToolTipOf toolTipOf) { toolTipOf_ = std::move(toolTipOf); }
 
     std::size_t currentEntry() const { return current_; }
     void setCurrentEntry(std::size_t entry);
@@ -67,6 +76,18 @@ public:
     // Text drawn for a font that is not made for vertical text.
     static const char* const NotVerticalText;
 
+    // What assistive technology reads (vertical_list_view_accessible.cpp):
+    // the horizontal list's lines, the caret at the current entry's name.
+    std::uint64_t textGeneration() const override { return generation_; }
+    std::size_t lineCount() const override;
+    std::string_view lineText(std::size_t line) const override;
+    TextPosition selectionAnchor() const override;
+    TextPosition caretPosition() const override;
+    void setSelection(TextPosition anchor, TextPosition caret) override;
+    QRect characterRect(TextPosition position) const override;
+    std::optional<TextPosition> positionAt(QPoint point) const override;
+    void ensureVisible(TextPosition position) override;
+
 Q_SIGNALS:
     // By the entry's name line, as FontListView asks.
     void entryMenuRequested(std::size_t line, const QPoint& globalPos);
@@ -84,6 +105,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Slot {
@@ -98,6 +120,8 @@ private:
     int columnHeight() const;
     Slot slotOf(const ListEntry& entry) const;
     void placeEntries();
+    void restack();
+    void fitSlot(std::size_t entry, const Drawn& shown);
     void syncScrollBar();
     // The slot's right edge from the list's right edge.
     std::int64_t slotStart(std::size_t entry) const { return starts_[entry]; }
@@ -107,9 +131,16 @@ private:
     void page(bool forward);
     std::string noteOf(const ListEntry& entry);
     const Drawn& drawn(std::size_t entry);
+    struct Colours {
+        QColor text, base, secondary;
+    };
+    Colours colours() const;
+    std::size_t firstShown() const;
+    void prepareAhead();
     bool madeForVertical(const FontFile& file);
 
     FileOf fileOf_;
+    ToolTipOf toolTipOf_;
     FontFile nameFont_;
     ListEntries entries_;
     std::string sample_;
@@ -122,6 +153,10 @@ private:
     DeclaredLayouts declared_;
     std::unordered_map<std::size_t, Drawn> drawn_; // the entries shaped, by index
     int wheelAngle_ = 0;
+    // Between frames, the entries a screen either side of it are shaped and
+    // their glyphs made, so that a page or a drag finds them ready.
+    QTimer ahead_;
+    std::uint64_t generation_ = 0; // of the text assistive technology reads
 };
 
 } // namespace glyphane::view
