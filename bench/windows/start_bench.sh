@@ -27,6 +27,8 @@ else
   export FONTCONFIG_FILE=$work/fonts.conf
 fi
 wineboot --init >/dev/null 2>&1
+# A crash ends the run with a backtrace, not a crash dialog waiting for a click.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver --wait
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 mkdir -p "$fonts"

@@ -3,6 +3,12 @@
 
 enable_language(RC) # the version record, icon and manifest
 
+# ctest runs the programs under Wine (the toolchain file's emulator) through a
+# script that fails a program that crashed, whatever status it ended with.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash "${CMAKE_CURRENT_LIST_DIR}/wine_run.sh" ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
 # The POSIX file calls of the core and the view, on the C runtime (posix_files.h),
 # with 64-bit file offsets; and files opened in binary mode, never text mode.
 add_compile_definitions(_FILE_OFFSET_BITS=64)

@@ -146,14 +146,17 @@ build_fontconfig() {
 # version (icu-devtools), stand in for a native build of them. The host side is
 # only configured, for the two files that describe it to the cross build. The
 # data are packed from the prebuilt archive in the source.
-# The program uses ICU for collation, breaks, bidi, normalisation and scripts:
-# formatting, transliteration, regular expressions and legacy code pages are
-# left out (most of the i18n library), in the installed uconfig.h too, so that
-# what is built on it sees the same configuration.
+# The program uses ICU for character and line breaks, bidi, normalisation and
+# scripts; Windows sorts the catalogue. Collation, formatting, transliteration,
+# regular expressions, code pages, IDNA, sentence break exceptions and
+# registered services are left out (nearly all of the i18n library), in the
+# installed uconfig.h too, so that what is built on it sees the same
+# configuration. Built for size (-Os), as Qt is.
 build_icu() {
   local options=(--disable-tests --disable-samples --disable-extras --disable-layoutex --disable-icuio)
   local off
-  for off in FORMATTING TRANSLITERATION REGULAR_EXPRESSIONS LEGACY_CONVERSION; do
+  for off in COLLATION FORMATTING TRANSLITERATION REGULAR_EXPRESSIONS CONVERSION LEGACY_CONVERSION IDNA SERVICE \
+             FILTERED_BREAK_ITERATION; do
     sed -i "s/^#   define UCONFIG_NO_$off 0\$/#   define UCONFIG_NO_$off 1/" "$src/source/common/unicode/uconfig.h"
     grep -q "^#   define UCONFIG_NO_$off 1\$" "$src/source/common/unicode/uconfig.h"
   done
@@ -166,33 +169,51 @@ build_icu() {
     ln -sf "$(command -v "$tool" || echo "/usr/sbin/$tool")" "$work/host/bin/$tool"
   done
   cd "$work/build"
-  "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
+  CFLAGS=-Os CXXFLAGS=-Os "$src/source/configure" --host=$triple --with-cross-build="$work/host" --prefix="$out" \
     --with-data-packaging=library --disable-tools "${options[@]}"
   make -j"$jobs"
   make install
 }
 
 # Qt's base module without what the program does not use (network, SQL, D-Bus,
-# OpenGL, XML, concurrency, image format plugins, Markdown and ODF text). The
-# Direct2D platform stays: without it Qt 6.4 leaves out the DirectWrite font
-# engine that its Windows print engine calls. Debian's source lacks the Wacom tablet header, so no
+# OpenGL, XML, concurrency, image format plugins, Markdown and ODF text, MIME
+# types, time zones, other calendars, undo stacks, session management, the
+# tray, and the widgets and dialogs no window of the program shows), built for
+# size (-Os). The print dialogs need the date editor and with it the calendar
+# and table view, the Vista style the input dialog; the tests use the Fusion
+# style and style sheets (the list's scroll bar paints as QScrollBar under
+# one). The Direct2D feature stays, as without it Qt 6.4 leaves out the
+# DirectWrite font engine that its Windows print engine calls, but not its
+# platform plugin (Direct2D 1.1). Regular expressions are few and short: no
+# PCRE2 JIT compiler. Debian's source lacks the Wacom tablet header, so no
 # tablet events. FreeType (for the freetype font engine), HarfBuzz, zlib and PNG
 # are the ones built above, not Qt's bundled copies.
 build_qt6_base() {
+  sed -i 's/^qt_internal_extend_target(BundledPcre2 CONDITION QNX OR UIKIT$/& OR WIN32/' \
+    "$src/src/3rdparty/pcre2/CMakeLists.txt"
+  grep -q '^qt_internal_extend_target(BundledPcre2 CONDITION QNX OR UIKIT OR WIN32$' "$src/src/3rdparty/pcre2/CMakeLists.txt"
+  local off=(
+    opengl tabletevent network sql dbus xml concurrent icu fontconfig vulkan sql_sqlite jpeg gif ico
+    textmarkdownreader textmarkdownwriter textodfwriter direct2d1_1
+    mimetype timezone xmlstream sharedmemory systemsemaphore commandlineparser identityproxymodel
+    transposeproxymodel concatenatetablesproxymodel jalalicalendar hijricalendar islamiccivilcalendar sha3_fast
+    sessionmanager movie imageformat_ppm imageformat_xbm systemtrayicon undocommand undostack undogroup raster_fp
+    mdiarea splashscreen lcdnumber dial toolbox fontcombobox fontdialog colordialog errormessage
+    wizard commandlinkbutton keysequenceedit syntaxhighlighter datawidgetmapper columnview undoview textbrowser
+    listwidget treewidget tablewidget dockwidget
+  )
+  local feature options=()
+  for feature in "${off[@]}"; do options+=("-DFEATURE_$feature=OFF"); done
   cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DGLYPHANE_WINDOWS_PREFIX="$deps_prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=ON \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF -DFEATURE_fontconfig=OFF \
+    -DINPUT_opengl=no -DFEATURE_optimize_size=ON "${options[@]}" \
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=ON -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=ON \
     -DFEATURE_system_zlib=ON -DFEATURE_png=ON -DFEATURE_system_png=ON -DFEATURE_system_pcre2=OFF \
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql_sqlite=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
-    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
+    -DFEATURE_system_doubleconversion=OFF
   cmake --build "$work/build" -j"$jobs"
   cmake --install "$work/build"
 }
@@ -207,9 +228,10 @@ for name in "${order[@]}"; do
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then
     continue
   fi
-  # One build of a library at a time on the machine: a second run waits, then
-  # finds it built.
-  exec 9>"$cache/.lock-$name"
+  # One build of each recipe at a time on the machine: a second run waits, then
+  # finds it built; a run that wants another recipe of the same library (another
+  # checkout's) does not wait for it.
+  exec 9>"$cache/.lock-$key"
   flock 9
   [ -f "$out/.complete" ] && continue
 
@@ -220,11 +242,10 @@ for name in "${order[@]}"; do
     deps_pkgconfig+="${deps_pkgconfig:+:}${prefix[$d]}/lib/pkgconfig"
   done
 
-  # The build happens in $cache/.work-NAME, kept when it fails or is stopped, so
-  # that the next run with the same key goes on from where it was; a folder left
-  # by another key is started anew.
-  work=$cache/.work-$name
-  if [ "$(cat "$work/.key" 2>/dev/null)" != "$key" ]; then
+  # The build happens in $cache/.work-KEY, kept when it fails or is stopped, so
+  # that the next run with the same key goes on from where it was.
+  work=$cache/.work-$key
+  if [ ! -f "$work/.key" ]; then
     rm -rf "$work"
     mkdir -p "$work"
     echo "$key" >"$work/.key"

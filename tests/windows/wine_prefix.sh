@@ -14,6 +14,10 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,wineme
 wineboot --init >/dev/null 2>&1
 wineserver --wait
 test -f "$prefix/system.reg"
+# A program that crashes ends at once, with the crash debugger's backtrace on
+# its standard error: on a display, the debugger's crash dialog would wait for a
+# click that never comes, until the test's timeout.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 system=()
 while [ $# -gt 0 ]; do
   if [ "$1" = --user ]; then

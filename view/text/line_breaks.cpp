@@ -8,31 +8,79 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace glyphane::view {
 namespace {
 
-// Break iterators are costly to make and cheap to reuse: one of each kind per
-// thread, given each line in turn.
-icu::BreakIterator* lineIterator()
-{
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+// Break iterators are costly to make and cheap to reuse: each line borrows one
+// of its kind from a pool shared by the threads and gives it back, so there are
+// as many as threads break lines at once. Not one per thread in thread_local
+// storage: with mingw-w64's emulated thread-local storage, the object's
+// destructor can run at the thread's end on storage already freed, which
+// crashed the threads that lay out long lines on Windows.
+class IteratorPool {
+public:
+    using Make = icu::BreakIterator* (*)(const icu::Locale&, UErrorCode&);
+    explicit IteratorPool(Make make) : make_(make) {}
+
+    // An iterator of the pool's kind (none if ICU cannot make one), back in the
+    // pool when the lease ends.
+    class Lease {
+    public:
+        Lease(IteratorPool& pool, std::unique_ptr<icu::BreakIterator> iterator)
+            : pool_(pool), iterator_(std::move(iterator))
+        {
+        }
+        ~Lease() { pool_.giveBack(std::move(iterator_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        icu::BreakIterator* get() const { return iterator_.get(); }
+
+    private:
+        IteratorPool& pool_;
+        std::unique_ptr<icu::BreakIterator> iterator_;
+    };
+
+    Lease take()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<icu::BreakIterator> iterator = std::move(idle_.back());
+                idle_.pop_back();
+                return Lease(*this, std::move(iterator));
+            }
+        }
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(it) : nullptr;
-    }();
-    return iterator.get();
+        std::unique_ptr<icu::BreakIterator> iterator(make_(icu::Locale::getRoot(), status));
+        return Lease(*this, U_SUCCESS(status) ? std::move(iterator) : nullptr);
+    }
+
+private:
+    void giveBack(std::unique_ptr<icu::BreakIterator> iterator)
+    {
+        if (!iterator)
+            return;
+        const std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(iterator));
+    }
+
+    Make make_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<icu::BreakIterator>> idle_;
+};
+
+IteratorPool::Lease lineIterator()
+{
+    static IteratorPool pool(&icu::BreakIterator::createLineInstance);
+    return pool.take();
 }
 
-icu::BreakIterator* characterIterator()
+IteratorPool::Lease characterIterator()
 {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(it) : nullptr;
-    }();
-    return iterator.get();
+    static IteratorPool pool(&icu::BreakIterator::createCharacterInstance);
+    return pool.take();
 }
 
 std::vector<BreakOpportunity> opportunitiesOf(const Utf16Text& text)
@@ -40,7 +88,8 @@ std::vector<BreakOpportunity> opportunitiesOf(const Utf16Text& text)
     std::vector<BreakOpportunity> breaks;
     if (text.length() == 0)
         return breaks;
-    icu::BreakIterator* it = lineIterator();
+    const IteratorPool::Lease lease = lineIterator();
+    icu::BreakIterator* it = lease.get();
     if (it == nullptr)
         return {{text.byteLength(), false}};
     it->setText(text.text());
@@ -56,7 +105,8 @@ std::vector<BreakOpportunity> opportunitiesOf(const Utf16Text& text)
 std::vector<std::size_t> graphemesOf(const Utf16Text& text)
 {
     std::vector<std::size_t> bounds{0};
-    icu::BreakIterator* it = characterIterator();
+    const IteratorPool::Lease lease = characterIterator();
+    icu::BreakIterator* it = lease.get();
     if (it != nullptr && text.length() > 0) {
         it->setText(text.text());
         for (std::int32_t b = it->following(0); b != icu::BreakIterator::DONE; b = it->next())
