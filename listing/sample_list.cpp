@@ -54,25 +54,36 @@ std::vector<std::string> entryNames(const ListEntries& entries)
 
 namespace {
 
-ListEntry entryOf(const StringList& catalogue, std::size_t place, int sizeStep)
+// The catalogue's places the filter lists; `before` sees every place first.
+// The places before the entries, so that the entries take no more room than
+// they need: at fifty thousand entries, growing them by doubling held half as
+// much again for a moment.
+template <class Before>
+ListEntries listedAt(const StringList& catalogue, const EntryFilter& filter, int sizeStep, Before before)
 {
-    ListEntry entry;
-    entry.name = catalogue[place];
-    entry.face = entry.name;
-    entry.cataloguePlace = place;
-    entry.sizeStep = sizeStep;
-    return entry;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < catalogue.count(); ++i) {
+        before(i);
+        if (isListed(catalogue[i], filter))
+            places.push_back(i);
+    }
+    ListEntries listed;
+    listed.reserve(places.size());
+    for (const std::size_t place : places) {
+        ListEntry& entry = listed.emplace_back();
+        entry.name = catalogue[place];
+        entry.face = entry.name;
+        entry.cataloguePlace = place;
+        entry.sizeStep = sizeStep;
+    }
+    return listed;
 }
 
 } // namespace
 
 ListEntries listedEntries(const StringList& catalogue, const EntryFilter& filter, int sizeStep)
 {
-    ListEntries listed;
-    for (std::size_t i = 0; i < catalogue.count(); ++i)
-        if (isListed(catalogue[i], filter))
-            listed.push_back(entryOf(catalogue, i, sizeStep));
-    return listed;
+    return listedAt(catalogue, filter, sizeStep, [](std::size_t) {});
 }
 
 namespace {
@@ -85,20 +96,10 @@ ListEntries listEntries(SampleView& view, const StringList& catalogue, const std
     const std::string baseFace = view.baseFaceName();
     // The entries first, then their lines in one go: nothing draws the view
     // until the run ends, so the lines need not follow each entry's progress.
-    // The places before the entries, so that the entries take no more room
-    // than they need: at fifty thousand entries, growing them by doubling
-    // held half as much again for a moment.
-    std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < catalogue.count(); ++i) {
+    ListEntries listed = listedAt(catalogue, filter, sizeStep, [&](std::size_t i) {
         if (showProgress)
             showStatus(progressText(i, catalogue.count()));
-        if (isListed(catalogue[i], filter))
-            places.push_back(i);
-    }
-    ListEntries listed;
-    listed.reserve(places.size());
-    for (const std::size_t place : places)
-        listed.push_back(entryOf(catalogue, place, sizeStep));
+    });
     view.appendEntries(listed, sample, baseFace);
     showStatus(completionText(static_cast<bool>(filter), listed.size(), listableCount(catalogue)));
     view.setInsertionFaceName(baseFace);
