@@ -38,6 +38,11 @@ test: build
 	@ctest --preset $(PRESET)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The runs set intercept_tls_get_addr=0 (the sanitize preset and the tests that
+# set their own ASAN_OPTIONS): GCC 12's runtime takes a thread-local block that
+# happens to start 16 bytes into a page for an old glibc's block with a header,
+# reads a wrong range from before it, and the leak check's tracer then dies at
+# exit ("Tracer caught signal 11") after a test has passed.
 test-sanitize: deps
 	@cmake --preset sanitize -G Ninja -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset sanitize
