@@ -9,6 +9,7 @@
 // The line is wrapped into columns at a height, the first column on the right.
 #include "platform/font_file.h"
 #include "view/fonts/font_features.h"
+#include "view/layout/line_atlas.h"
 #include "view/text/line_breaks.h"
 
 #include <cstdint>
@@ -60,7 +61,18 @@ struct VerticalLayout {
     std::vector<Column> columns; // the first on the right
     float width = 0;             // every column
     float height = 0;            // the longest
+    // Its glyphs when they were made with it (render/vertical_preparer.h),
+    // each by atlasKey: the sideways ones turned already.
+    LineAtlas atlas;
 };
+
+// Set in a sideways glyph's key in its layout's atlas: a glyph id is 16 bits,
+// and the same glyph may be both upright and sideways in one layout.
+inline constexpr std::uint32_t TurnedGlyph = 0x80000000u;
+inline std::uint32_t atlasKey(const VerticalGlyph& glyph)
+{
+    return glyph.sideways ? glyph.id | TurnedGlyph : glyph.id;
+}
 
 // What is said of a font not made for vertical text (without its vertical
 // forms or its vertical metrics), after the entry's own note.

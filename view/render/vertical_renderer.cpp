@@ -20,6 +20,8 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
     // On the device's pixel grid, so that an image turned a quarter stays on it.
     const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
     end = std::min(end, layout.columns.size());
+    const QRgb ink = colour.rgba();
+    const QRgb paper = background.rgba();
     for (std::size_t c = first; c < end; ++c) {
         const VerticalLayout::Column& column = layout.columns[c];
         for (std::uint32_t k = column.first; k < column.last; ++k) {
@@ -29,6 +31,16 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
                 marks_.drawMark(painter, origin.x(), origin.y(), missingMarkAdvance(glyph.missing, layout.pixelSize),
                                 layout.pixelSize, glyph.missing, colour, ratio);
                 continue;
+            }
+            if (!outlines_) {
+                // Made with the layout: turned already, drawn where it goes
+                // without turning the painter.
+                if (const AtlasGlyph* own = layout.atlas.find(atlasKey(glyph), ratio, ink, paper)) {
+                    if (!own->tooLarge && !own->source.isEmpty())
+                        painter.drawImage(origin + QPointF(own->offset) / ratio, layout.atlas.image,
+                                          QRectF(own->source));
+                    continue;
+                }
             }
             painter.save();
             painter.translate(origin);
@@ -53,16 +65,6 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
             painter.restore();
         }
     }
-}
-
-void VerticalRenderer::prepare(const VerticalLayout& layout, const QColor& colour, const QColor& background,
-                               double ratio)
-{
-    if (outlines_)
-        return;
-    for (const VerticalGlyph& glyph : layout.text.glyphs)
-        if (!glyph.missing)
-            fonts_.glyph(layout.file, glyph.id, layout.pixelSize, ratio, colour, background);
 }
 
 } // namespace glyphane::view

@@ -1,6 +1,7 @@
 #pragma once
 // Paints a vertical line (layout/vertical_text.h) on any painter: each glyph's
-// image from the glyph cache at the painter's ratio (a screen) or its outline
+// image from the layout's atlas when it was made with it at the painter's
+// ratio and colours, else from the glyph cache (a screen), or its outline
 // (a PDF or a printer; colour glyphs as images), a sideways glyph turned a
 // quarter clockwise, a character the font lacks as the missing-glyph mark,
 // upright (as vectors on outline output, as the horizontal line's are).
@@ -29,10 +30,6 @@ public:
     void paint(QPainter& painter, const VerticalLayout& layout, QPointF at, const QColor& colour,
                const QColor& background, double devicePixelRatio, std::size_t first = 0,
                std::size_t end = static_cast<std::size_t>(-1));
-
-    // Makes the glyph images `paint` would draw for the layout at the ratio,
-    // without drawing them: for a line about to come on screen.
-    void prepare(const VerticalLayout& layout, const QColor& colour, const QColor& background, double devicePixelRatio);
 
 private:
     FontFiles& fonts_;

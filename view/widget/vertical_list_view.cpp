@@ -6,6 +6,7 @@
 #include "view/render/font_files.h"
 #include "view/render/secondary_text.h"
 #include "view/render/vertical_renderer.h"
+#include "platform/thread_wake.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -17,7 +18,6 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -42,13 +42,18 @@ int pitchOf(double pixels)
     return static_cast<int>(std::ceil(pixels * 1.5));
 }
 
-// Kept shaped: the entries of a few screens.
-constexpr std::size_t MaxDrawn = 256;
+// The window's own faces and glyphs: the second thread makes most entries,
+// each with its glyphs, and the view opens a face for an entry it makes at
+// once, and renders a glyph for one past its atlas's bound.
+constexpr std::size_t WindowGlyphBytes = 1u << 20;
+// A held Page Down brings a whole screen of new entries each frame, each in a
+// face not open yet: two threads make them, each with a face open at a time.
+constexpr std::size_t AheadThreads = 2;
 
 } // namespace
 
 VerticalListView::VerticalListView(QWidget* parent)
-    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>()),
+    : QAbstractScrollArea(parent), fonts_(std::make_unique<FontFiles>(nullptr, MaxOpenFaces, WindowGlyphBytes)),
       renderer_(std::make_unique<VerticalRenderer>(*fonts_))
 {
     setObjectName("VerticalList");
@@ -58,26 +63,50 @@ VerticalListView::VerticalListView(QWidget* parent)
     // The list starts on the right: the bar's start is at its right end.
     horizontalScrollBar()->setInvertedAppearance(true);
     viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
+    // Its background is painted with its entries, not by Qt behind them (and
+    // behind the window's), which would fill the screen twice more a frame.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     installAccessibleTextFactory();
-    ahead_.setSingleShot(true);
-    ahead_.setInterval(0);
-    connect(&ahead_, &QTimer::timeout, this, &VerticalListView::prepareAhead);
+    setPreparingAhead(true);
 }
 
 VerticalListView::~VerticalListView() = default;
 
+void VerticalListView::setPreparingAhead(bool on)
+{
+    if (on == (preparer_ != nullptr))
+        return;
+    asked_.clear();
+    preparer_ = on ? std::make_unique<VerticalPreparer>(nullptr, AheadThreads) : nullptr;
+    if (!preparer_)
+        return;
+    preparer_->setFeatures(features_);
+    // On the thread: the entries it made are taken on the view's own thread.
+    if (!madeAhead_)
+        madeAhead_ = new platform::ThreadWake([this] { adoptMadeAhead(); }, this);
+    preparer_->setOnMade([wake = madeAhead_] { wake->wake(); });
+}
+
+void VerticalListView::forgetDrawn()
+{
+    drawn_.clear();
+    asked_.clear();
+    if (preparer_)
+        preparer_->reset();
+}
+
 void VerticalListView::setFileOf(FileOf fileOf)
 {
     fileOf_ = std::move(fileOf);
-    drawn_.clear();
+    forgetDrawn();
     viewport()->update();
 }
 
 void VerticalListView::setNameFont(const FontFile& file)
 {
     nameFont_ = file;
-    drawn_.clear();
+    forgetDrawn();
     viewport()->update();
 }
 
@@ -97,7 +126,7 @@ void VerticalListView::setEntries(const ListEntries& entries, const std::string&
             fitted.push_back(entries[k].note == entries_[k].note ? slots_[k] : slotOf(entries[k]));
     entries_ = entries;
     sample_ = sample;
-    drawn_.clear();
+    forgetDrawn();
     current_ = 0;
     for (std::size_t k = 0; k < entries_.size(); ++k)
         if (entries_[k].name == currentName)
@@ -126,6 +155,9 @@ void VerticalListView::setSampleFeatures(const FontFeatures& features)
         return;
     features_ = features;
     drawn_.clear();
+    asked_.clear();
+    if (preparer_)
+        preparer_->setFeatures(features_);
     viewport()->update();
 }
 
@@ -214,8 +246,11 @@ void VerticalListView::fitSlot(std::size_t entry, const Drawn& shown)
     const bool beforeScreen = starts_[entry] < bar->value();
     const int value = bar->value();
     restack();
-    if (beforeScreen)
+    if (beforeScreen) {
+        fitting_ = true;
         bar->setValue(value + change);
+        fitting_ = false;
+    }
 }
 
 void VerticalListView::syncScrollBar()
@@ -277,50 +312,110 @@ std::optional<std::size_t> VerticalListView::entryAt(const QPoint& point) const
     return static_cast<std::size_t>(after - starts_.begin()) - 1;
 }
 
-bool VerticalListView::madeForVertical(const FontFile& file)
+VerticalEntryRequest VerticalListView::requestOf(std::size_t entry, const Colours& inks, bool shown) const
 {
-    const VerticalSupport support = declared_.vertical(file);
-    return support.forms && support.metrics;
-}
-
-std::string VerticalListView::noteOf(const ListEntry& entry)
-{
-    const auto file = fileOf_ ? fileOf_(entry.face) : std::nullopt;
-    return verticalNote(entry.note, !file || madeForVertical(*file));
+    const ListEntry& listed = entries_[entry];
+    VerticalEntryRequest request;
+    request.line = entry;
+    request.name = listed.name;
+    request.note = listed.note;
+    request.nameFont = nameFont_;
+    request.sampleFont = fileOf_ ? fileOf_(listed.face) : std::nullopt;
+    request.sample = sample_;
+    request.namePixels = namePixels();
+    request.samplePixels = samplePixels(listed);
+    request.columnHeight = columnHeight();
+    request.devicePixelRatio = viewport()->devicePixelRatioF();
+    request.text = inks.text.rgba();
+    request.secondary = inks.secondary.rgba();
+    request.background = inks.base.rgba();
+    request.shown = shown;
+    return request;
 }
 
 const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
 {
     if (const auto found = drawn_.find(entry); found != drawn_.end())
         return found->second;
-    // Full: the entries far from this one go, never the ones on screen with it
-    // (a screen holds a few dozen) nor those made ready beside them, which
-    // would all be shaped again at once.
-    if (drawn_.size() >= MaxDrawn)
-        std::erase_if(drawn_, [entry](const auto& kept) {
-            return (kept.first > entry ? kept.first - entry : entry - kept.first) > MaxDrawn / 2;
-        });
-    Drawn& made = drawn_[entry];
-    const ListEntry& shown = entries_[entry];
-    const double height = columnHeight();
-    if (!nameFont_.path.empty()) {
-        made.name = layOutVertical(fonts_->faces(), nameFont_, shown.name, namePixels(), height);
-        made.hasName = made.name.text.loaded;
-        const std::string note = noteOf(shown);
-        if (!note.empty()) {
-            made.note = layOutVertical(fonts_->faces(), nameFont_, note, namePixels(), height);
-            made.hasNote = made.note.text.loaded;
-        }
+    // Taken off the thread's queue, or waited for while the thread makes it.
+    if (preparer_)
+        if (auto prepared = preparer_->take(entry); prepared && adopt(std::move(*prepared)))
+            return drawn_.find(entry)->second;
+    ++stats_.madeAtOnce;
+    keep(entry, makeVerticalEntry(*fonts_, declared_, requestOf(entry, colours(), true), features_));
+    return drawn_.find(entry)->second;
+}
+
+bool VerticalListView::adopt(VerticalPreparer::Prepared&& prepared)
+{
+    const VerticalEntryRequest& asked = prepared.request;
+    const VerticalEntryRequest now = requestOf(asked.line, colours(), asked.shown);
+    if (asked.line >= entries_.size() || asked.columnHeight != now.columnHeight
+        || asked.devicePixelRatio != now.devicePixelRatio || asked.namePixels != now.namePixels
+        || asked.samplePixels != now.samplePixels || asked.text != now.text || asked.secondary != now.secondary
+        || asked.background != now.background)
+        return false;
+    ++stats_.madeAhead;
+    keep(asked.line, std::move(prepared.entry));
+    return true;
+}
+
+// Kept, its slot fitted to it, and the entries farthest from the screen let go
+// while the kept entries are past their bounds.
+void VerticalListView::keep(std::size_t entry, Drawn&& made)
+{
+    const std::size_t bytes = made.glyphBytes();
+    meanEntryBytes_ = meanEntryBytes_ == 0 ? bytes : (meanEntryBytes_ * 7 + bytes) / 8;
+    const Drawn& kept = drawn_.insert_or_assign(entry, std::move(made)).first->second;
+    fitSlot(entry, kept);
+    trimKept();
+}
+
+std::size_t VerticalListView::openFaces() const
+{
+    return fonts_->openFaces();
+}
+
+std::size_t VerticalListView::keptBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [entry, kept] : drawn_)
+        bytes += kept.glyphBytes();
+    return bytes;
+}
+
+std::pair<std::size_t, std::size_t> VerticalListView::shownRange() const
+{
+    const std::size_t first = firstShown();
+    std::size_t end = first;
+    while (end < entries_.size() && entryRect(end).right() >= 0)
+        ++end;
+    return {first, end};
+}
+
+void VerticalListView::trimKept()
+{
+    std::size_t bytes = keptBytes();
+    if (drawn_.size() <= MaxKept && bytes <= MaxKeptBytes)
+        return;
+    const auto [first, end] = shownRange();
+    const auto distance = [first, end](std::size_t entry) {
+        return entry < first ? first - entry : entry >= end ? entry - end + 1 : 0;
+    };
+    std::vector<std::size_t> far;
+    for (const auto& [entry, kept] : drawn_)
+        if (distance(entry) > 0)
+            far.push_back(entry);
+    std::sort(far.begin(), far.end(), [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
+    for (const std::size_t entry : far) {
+        if (drawn_.size() <= MaxKept && bytes <= MaxKeptBytes)
+            break;
+        const auto it = drawn_.find(entry);
+        bytes -= it->second.glyphBytes();
+        if (std::find(asked_.begin(), asked_.end(), entry) != asked_.end())
+            ++stats_.droppedUnseen;
+        drawn_.erase(it);
     }
-    // An entry with no file of its own ("Default") is drawn in the names' font.
-    const auto file = fileOf_ ? fileOf_(shown.face) : std::nullopt;
-    if (file || !nameFont_.path.empty()) {
-        made.sample = layOutVertical(fonts_->faces(), file ? *file : nameFont_, sample_, samplePixels(shown), height,
-                                     features_);
-        made.hasSample = made.sample.text.loaded;
-    }
-    fitSlot(entry, made);
-    return made;
 }
 
 VerticalListView::Colours VerticalListView::colours() const
@@ -337,45 +432,97 @@ std::size_t VerticalListView::firstShown() const
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, first - starts_.begin() - 1));
 }
 
-// A few milliseconds at a time, so that input waiting is taken between them.
-void VerticalListView::prepareAhead()
+// The entries on screen not made yet, shown first, then up to two screens
+// past the screen in the direction of the last scroll: they are the next to
+// come into view. No more than the kept entries' room holds besides the
+// screen's, at the entries' mean size, so that none made is let go unseen.
+void VerticalListView::askAhead(const std::vector<std::size_t>& shownMissing)
 {
-    if (entries_.empty() || !isVisible())
+    if (!preparer_ || entries_.empty())
         return;
-    constexpr qint64 Budget = 4;
-    QElapsedTimer spent;
-    spent.start();
     const Colours inks = colours();
-    const double ratio = viewport()->devicePixelRatioF();
-    const std::int64_t from = std::max<std::int64_t>(0, horizontalScrollBar()->value() - viewport()->width());
-    const std::int64_t to = std::int64_t{horizontalScrollBar()->value()} + 2 * viewport()->width();
-    const std::size_t shown = firstShown();
-    // The next screen first (further on, to the left), then the one before.
-    // No further either way than the cache keeps around any one of them, so
-    // that making one never lets go of another.
-    constexpr std::size_t Reach = MaxDrawn / 5;
-    std::vector<std::size_t> wanted;
-    for (std::size_t entry = shown; entry < entries_.size() && entry <= shown + Reach && starts_[entry] < to; ++entry)
-        wanted.push_back(entry);
-    for (std::size_t entry = shown; entry-- > 0 && entry + Reach >= shown && starts_[entry + 1] > from;)
-        wanted.push_back(entry);
-    for (const std::size_t entry : wanted) {
+    std::vector<VerticalEntryRequest> requests;
+    for (const std::size_t entry : shownMissing)
+        requests.push_back(requestOf(entry, inks, true));
+    const auto [first, end] = shownRange();
+    std::size_t onScreen = 0;
+    for (std::size_t entry = first; entry < end; ++entry)
+        if (const auto it = drawn_.find(entry); it != drawn_.end())
+            onScreen += it->second.glyphBytes();
+    const std::size_t mean = std::max<std::size_t>(1, meanEntryBytes_);
+    const std::size_t room = onScreen < MaxKeptBytes ? (MaxKeptBytes - onScreen) / mean : 0;
+    const std::size_t most = std::min(room, MaxKept - std::min(MaxKept, end - first));
+    const std::int64_t reach = 2 * std::int64_t{std::max(1, viewport()->width())};
+    asked_.clear();
+    std::int64_t width = 0;
+    for (std::size_t k = 0; k < most && width < reach; ++k) {
+        std::size_t entry = 0;
+        if (scrolledBack_) {
+            if (k >= first)
+                break;
+            entry = first - 1 - k;
+        } else {
+            entry = end + k;
+            if (entry >= entries_.size())
+                break;
+        }
+        width += slots_[entry].width();
         if (drawn_.contains(entry))
             continue;
-        if (spent.elapsed() >= Budget) {
-            ahead_.start();
-            return;
-        }
-        const Drawn& made = drawn(entry);
-        renderer_->prepare(made.name, inks.text, inks.base, ratio);
-        renderer_->prepare(made.note, inks.secondary, inks.base, ratio);
-        renderer_->prepare(made.sample, inks.text, inks.base, ratio);
+        asked_.push_back(entry);
+        requests.push_back(requestOf(entry, inks, false));
+    }
+    preparer_->prepare(std::move(requests));
+}
+
+// Between frames, the entries the thread has made are kept, so that it goes on
+// with the next.
+void VerticalListView::adoptMadeAhead()
+{
+    if (!preparer_)
+        return;
+    for (const std::size_t entry : asked_) {
+        if (drawn_.contains(entry))
+            continue;
+        VerticalPreparer::Progress progress{};
+        if (auto prepared = preparer_->takeIfMade(entry, progress))
+            adopt(std::move(*prepared));
     }
 }
 
-void VerticalListView::paintEvent(QPaintEvent* /*event*/)
+// The entries on screen not made yet are asked of the thread from the screen's
+// near end, and made here from its far end back until the two meet.
+void VerticalListView::makeEntriesOnScreen()
+{
+    if (!preparer_)
+        return;
+    std::vector<std::size_t> missing;
+    for (std::size_t entry = firstShown(); entry < entries_.size() && entryRect(entry).right() >= 0; ++entry)
+        if (!drawn_.contains(entry))
+            missing.push_back(entry);
+    if (missing.empty())
+        return;
+    askAhead(missing);
+    std::size_t thread = missing.size(); // missing[0, thread) are left to the thread
+    for (std::size_t k = missing.size(); k-- > 0;) {
+        VerticalPreparer::Progress progress{};
+        if (auto prepared = preparer_->takeIfMade(missing[k], progress)) {
+            adopt(std::move(*prepared));
+            break; // the thread got this far
+        }
+        if (progress == VerticalPreparer::Progress::Making)
+            break;
+        drawn(missing[k]);
+        thread = k;
+    }
+    for (std::size_t k = 0; k < thread; ++k)
+        drawn(missing[k]);
+}
+
+void VerticalListView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
     const QPalette& colours = palette();
     // Not a structured binding: the part painter below captures the base colour.
     const Colours inks = this->colours();
@@ -385,8 +532,8 @@ void VerticalListView::paintEvent(QPaintEvent* /*event*/)
     const double ratio = viewport()->devicePixelRatioF();
     if (entries_.empty())
         return;
-    ahead_.start();
-    // Shaped first, each given the width it takes, then painted where that puts it.
+    // Made first, each given the width it takes, then painted where that puts it.
+    makeEntriesOnScreen();
     for (std::size_t entry = firstShown(); entry < entries_.size() && entryRect(entry).right() >= 0; ++entry)
         drawn(entry);
     for (std::size_t entry = firstShown(); entry < entries_.size(); ++entry) {
@@ -436,12 +583,13 @@ void VerticalListView::paintEvent(QPaintEvent* /*event*/)
             painter.drawRect(slot.adjusted(1, 1, -2, -2));
         }
     }
+    askAhead({});
 }
 
 void VerticalListView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    drawn_.clear();
+    forgetDrawn();
     // The column height sets how many columns each slot takes: placed anew,
     // with the current entry kept where it can be seen.
     placeEntries();
@@ -453,8 +601,10 @@ void VerticalListView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        drawn_.clear();
+        forgetDrawn();
         placeEntries();
+    } else if (event->type() == QEvent::PaletteChange) {
+        forgetDrawn(); // the glyphs were made in the colours before
     }
 }
 
@@ -475,8 +625,11 @@ bool VerticalListView::viewportEvent(QEvent* event)
     return true;
 }
 
-void VerticalListView::scrollContentsBy(int /*dx*/, int /*dy*/)
+void VerticalListView::scrollContentsBy(int dx, int /*dy*/)
 {
+    // The list goes on leftwards: the bar's value grows, the contents move right.
+    if (!fitting_ && dx != 0)
+        scrolledBack_ = dx > 0;
     viewport()->update();
 }
 

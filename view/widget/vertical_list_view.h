@@ -12,15 +12,20 @@
 // their shaping, so that a list of thousands of entries is placed at once;
 // only the entries on screen are shaped, and each is then given the width its
 // columns take (the entries on its left move along, the ones on screen stay).
+//
+// The entries next to come into view are made ahead on a second thread
+// (render/vertical_preparer.h): laid out, their glyphs rendered, so that a frame
+// only draws. An entry on screen the thread has not made is made at once, from
+// the screen's far end back while the thread goes on from its near end.
 #include "listing/list_entry.h"
 #include "platform/font_file.h"
 #include "view/accessible/text_source.h"
 #include "view/fonts/face_features.h"
 #include "view/layout/vertical_text.h"
+#include "view/render/vertical_preparer.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QTimer>
 #include <QString>
 
 #include <cstddef>
@@ -30,6 +35,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+namespace glyphane::platform {
+class ThreadWake;
+}
 
 namespace glyphane::view {
 
@@ -76,6 +86,30 @@ public:
     // Text drawn for a font that is not made for vertical text.
     static const char* const NotVerticalText;
 
+    // The entries kept made: no more than MaxKept, their atlases within
+    // MaxKeptBytes, but for the entries on screen, which are always kept.
+    static constexpr std::size_t MaxKept = 256;
+    static constexpr std::size_t MaxKeptBytes = 6u << 20;
+    // Entries are asked of the second thread up to two screens past the
+    // screen, and no more than the kept entries' room holds besides the
+    // screen's, so that none made ahead is let go unseen.
+    std::size_t keptBytes() const;
+    std::size_t keptCount() const { return drawn_.size(); }
+    bool isKept(std::size_t entry) const { return drawn_.contains(entry); }
+    // The faces the view keeps open for the entries it makes itself.
+    static constexpr std::size_t MaxOpenFaces = 4;
+    std::size_t openFaces() const;
+    struct AheadStats {
+        std::size_t madeAhead = 0;     // made by the second thread, then kept
+        std::size_t madeAtOnce = 0;    // made by the view itself
+        std::size_t droppedUnseen = 0; // made by the thread, dropped before being on screen
+    };
+    AheadStats aheadStats() const { return stats_; }
+    // Off, every entry is made at once as it comes on screen (as the thread
+    // makes it: the list looks the same); on by default.
+    void setPreparingAhead(bool on);
+    VerticalPreparer* preparer() { return preparer_.get(); }
+
     // What assistive technology reads (vertical_list_view_accessible.cpp):
     // the horizontal list's lines, the caret at the current entry's name.
     std::uint64_t textGeneration() const override { return generation_; }
@@ -112,10 +146,7 @@ private:
         int name = 0, note = 0, sample = 0; // column widths, from the right
         int width() const { return name + note + sample + 2 * Margin; }
     };
-    struct Drawn {
-        VerticalLayout name, note, sample;
-        bool hasName = false, hasNote = false, hasSample = false;
-    };
+    using Drawn = VerticalEntry;
     double namePixels() const;
     int columnHeight() const;
     Slot slotOf(const ListEntry& entry) const;
@@ -129,15 +160,24 @@ private:
     void ensureEntryVisible(std::size_t entry);
     void moveCurrent(std::ptrdiff_t by);
     void page(bool forward);
-    std::string noteOf(const ListEntry& entry);
     const Drawn& drawn(std::size_t entry);
+    // The entry made by the thread, kept and fitted; false when it was made
+    // for another size, ratio or colours than the view's now.
+    bool adopt(VerticalPreparer::Prepared&& prepared);
+    void keep(std::size_t entry, Drawn&& made);
+    // The entries shown on screen now, [first, end).
+    std::pair<std::size_t, std::size_t> shownRange() const;
+    void trimKept();
+    void makeEntriesOnScreen();
+    void askAhead(const std::vector<std::size_t>& shownMissing);
+    void adoptMadeAhead();
+    void forgetDrawn();
     struct Colours {
         QColor text, base, secondary;
     };
     Colours colours() const;
+    VerticalEntryRequest requestOf(std::size_t entry, const Colours& inks, bool shown) const;
     std::size_t firstShown() const;
-    void prepareAhead();
-    bool madeForVertical(const FontFile& file);
 
     FileOf fileOf_;
     ToolTipOf toolTipOf_;
@@ -151,11 +191,16 @@ private:
     std::unique_ptr<FontFiles> fonts_;
     std::unique_ptr<VerticalRenderer> renderer_;
     DeclaredLayouts declared_;
-    std::unordered_map<std::size_t, Drawn> drawn_; // the entries shaped, by index
+    std::unordered_map<std::size_t, Drawn> drawn_; // the entries made, by index
     int wheelAngle_ = 0;
-    // Between frames, the entries a screen either side of it are shaped and
-    // their glyphs made, so that a page or a drag finds them ready.
-    QTimer ahead_;
+    // Made before the thread and destroyed after it: the thread wakes it.
+    platform::ThreadWake* madeAhead_ = nullptr;
+    std::unique_ptr<VerticalPreparer> preparer_;
+    std::vector<std::size_t> asked_; // of the thread, ahead of the screen
+    std::size_t meanEntryBytes_ = 0; // of the entries made so far
+    bool scrolledBack_ = false;      // the last scroll's direction: entries are made ahead that way
+    bool fitting_ = false;           // the scroll bar moved to keep the screen still
+    AheadStats stats_;
     std::uint64_t generation_ = 0; // of the text assistive technology reads
 };
 

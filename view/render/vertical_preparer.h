@@ -1,0 +1,80 @@
+#pragma once
+// The vertical list's entries made ready ahead of it, on a thread of its own
+// (render/made_ahead.h), as the horizontal list's lines are: the name, the
+// note and the sample set in columns (layout/vertical_text.h), each with its
+// glyphs rendered into its atlas, so that the view only draws them. An entry
+// the thread has not made when it must be drawn is made by the view at once,
+// the same way (makeVerticalEntry), so that it looks the same either way.
+#include "platform/font_file.h"
+#include "view/fonts/face_features.h"
+#include "view/fonts/font_features.h"
+#include "view/layout/vertical_text.h"
+#include "view/render/font_files.h"
+#include "view/render/made_ahead.h"
+
+#include <QRgb>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace glyphane::view {
+
+// An entry as the vertical list draws it; a part it has not is not drawn.
+struct VerticalEntry {
+    VerticalLayout name, note, sample;
+    bool hasName = false, hasNote = false, hasSample = false;
+    // What its parts' atlases hold.
+    std::size_t glyphBytes() const { return name.atlas.bytes() + note.atlas.bytes() + sample.atlas.bytes(); }
+};
+
+// What an entry is made from.
+struct VerticalEntryRequest {
+    std::size_t line = 0; // the entry's index in the list
+    std::string name;
+    std::string note; // the entry's own; the mark of a font not made for vertical text is added
+    FontFile nameFont; // none (an empty path): the name is left to the view
+    // The entry's own file; none: the sample is set in the names' font.
+    std::optional<FontFile> sampleFont;
+    std::string sample;
+    double namePixels = 0;
+    double samplePixels = 0;
+    double columnHeight = 0;
+    double devicePixelRatio = 1;
+    QRgb text = 0, secondary = 0, background = 0;
+    // On screen now: made however much the entries made ahead hold.
+    bool shown = false;
+};
+
+// The entry laid out, its glyphs rendered into its parts' atlases; `declared`
+// says whether its font is made for vertical text.
+VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, const VerticalEntryRequest& request,
+                                const FontFeatures& features);
+
+struct VerticalEntryJob {
+    using Request = VerticalEntryRequest;
+    struct Prepared {
+        Request request;
+        VerticalEntry entry;
+    };
+    // The thread's own faces and glyphs: two faces open, the names' and the
+    // entry's (a CJK face is megabytes), and a few glyphs, for those that recur
+    // within an entry: the rest are in the entries' atlases.
+    class Maker {
+    public:
+        explicit Maker(RenderConfig* config);
+        std::optional<Prepared> make(Request request, const FontFeatures& features);
+        void reopenChanged() { fonts_.reopenChanged(); }
+
+    private:
+        FontFiles fonts_;
+        DeclaredLayouts declared_;
+    };
+    static std::size_t bytesOf(const Prepared& prepared) { return prepared.entry.glyphBytes(); }
+    // As the horizontal list's lines made ahead may hold.
+    static constexpr std::size_t MaxMadeBytes = 2u << 20;
+};
+
+using VerticalPreparer = MadeAhead<VerticalEntryJob>;
+
+} // namespace glyphane::view
