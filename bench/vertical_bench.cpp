@@ -17,7 +17,9 @@
 //       60 auto-repeats at 30 a second); the scroll bar's slider dragged from
 //       its start at the right to the left end in one second. Prints every
 //       frame's worst and median time, how many took over 16 ms, how far the
-//       list moved, and peak memory.
+//       list moved, peak memory, and how many entries the second threads made
+//       ahead and how many the view made at once. With GLYPHANE_BENCH_FRAMES
+//       set, each frame's time on stderr.
 //   glyphane_vertical_bench whole SAMPLE
 //       The same window paged with Page Down from the first entry to the last:
 //       the whole list's scroll, its worst frame and peak memory.
@@ -133,11 +135,16 @@ int heldInput(const QString& input, const QString& sample)
     if (bar->value() <= 0)
         return 1; // the input never reached the view
     const glyphane::bench::FrameSummary summary = glyphane::bench::summarise(frames);
+    const VerticalListView::AheadStats made = view->aheadStats();
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %d, \"at_end\": %s, "
-                "\"rss_kb\": %ld}\n",
+                "\"rss_kb\": %ld, \"entries_made_ahead\": %zu, \"entries_made_at_once\": %zu}\n",
                 qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), summary.worst,
-                summary.median, summary.over16, bar->value(), atEnd ? "true" : "false", peakRssKb());
+                summary.median, summary.over16, bar->value(), atEnd ? "true" : "false", peakRssKb(), made.madeAhead,
+                made.madeAtOnce);
+    if (qEnvironmentVariableIsSet("GLYPHANE_BENCH_FRAMES"))
+        for (const double frame : frames)
+            std::fprintf(stderr, "frame %.1f\n", frame);
     return 0;
 }
 

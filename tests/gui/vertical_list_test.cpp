@@ -243,9 +243,14 @@ TEST_F(VerticalList, AFontNotMadeForVerticalTextIsMarked)
 
 // The sample in Tate Mincho's vertical forms as the engine draws the same
 // line alone: the ink of both, cut to its box, pixel for pixel.
-TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
+// Upright, and sideways Latin and digits with upright forms between them: the
+// view draws the glyphs made with its entries, the sideways ones turned already.
+class VerticalListSample : public VerticalList, public testing::WithParamInterface<std::string> {};
+
+TEST_P(VerticalListSample, TheSampleIsDrawnInItsVerticalForms)
 {
-    list(ShortSample);
+    const std::string sample = GetParam();
+    list(sample);
     turnOn();
     const std::size_t tate = entryOf("Tate Mincho");
     ASSERT_LT(tate, window->entries().size());
@@ -261,7 +266,7 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
     engine.fill(base());
     {
         QPainter painter(&engine);
-        const view::VerticalLayout layout = view::layOutVertical(fonts.faces(), file, ShortSample, pixels, height);
+        const view::VerticalLayout layout = view::layOutVertical(fonts.faces(), file, sample, pixels, height);
         view::VerticalRenderer(fonts).paint(painter, layout, QPointF(100, 20), vertical->palette().color(QPalette::Text),
                                             base(), 1.0);
     }
@@ -278,6 +283,8 @@ TEST_F(VerticalList, TheSampleIsDrawnInItsVerticalForms)
                          != engine.pixel(engineBox.left() + x, engineBox.top() + y);
     EXPECT_EQ(differing, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, VerticalListSample, testing::Values(ShortSample, "Ab12\u300C\u30FC\u300Dxy"));
 
 // Each entry shown is as wide as the columns its texts take: the name's ink
 // next to its note's or sample's, the next entry's name next to the sample,

@@ -9,7 +9,7 @@ namespace glyphane::view {
 
 namespace {
 
-constexpr std::size_t PreparerOpenFaces = 2;
+constexpr std::size_t PreparerOpenFaces = 1;
 constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 
 // The part's glyphs in its atlas, each once, in the order the part shows them.
@@ -26,34 +26,47 @@ void renderPart(FontFiles& fonts, VerticalLayout& part, const VerticalEntryReque
 
 } // namespace
 
+void layOutSample(FontFiles& fonts, DeclaredLayouts& declared, VerticalEntry& entry,
+                  const VerticalEntryRequest& request, const FontFeatures& features)
+{
+    if (request.sampleFont) {
+        const VerticalSupport support = declared.vertical(*request.sampleFont);
+        entry.madeForVertical = support.forms && support.metrics;
+    }
+    // An entry with no file of its own ("Default") is drawn in the names' font.
+    if (!request.sampleFont && request.nameFont.path.empty())
+        return;
+    entry.sample = layOutVertical(fonts.faces(), request.sampleFont ? *request.sampleFont : request.nameFont,
+                                  request.sample, request.samplePixels, request.columnHeight, features);
+    entry.hasSample = entry.sample.text.loaded;
+    if (entry.hasSample)
+        renderPart(fonts, entry.sample, request, request.text);
+}
+
+void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request)
+{
+    if (request.nameFont.path.empty())
+        return;
+    FontFaces& faces = fonts.faces();
+    entry.name = layOutVertical(faces, request.nameFont, request.name, request.namePixels, request.columnHeight);
+    entry.hasName = entry.name.text.loaded;
+    const std::string note = verticalNote(request.note, entry.madeForVertical);
+    if (!note.empty()) {
+        entry.note = layOutVertical(faces, request.nameFont, note, request.namePixels, request.columnHeight);
+        entry.hasNote = entry.note.text.loaded;
+    }
+    if (entry.hasName)
+        renderPart(fonts, entry.name, request, request.text);
+    if (entry.hasNote)
+        renderPart(fonts, entry.note, request, request.secondary);
+}
+
 VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, const VerticalEntryRequest& request,
                                 const FontFeatures& features)
 {
     VerticalEntry made;
-    FontFaces& faces = fonts.faces();
-    if (!request.nameFont.path.empty()) {
-        made.name = layOutVertical(faces, request.nameFont, request.name, request.namePixels, request.columnHeight);
-        made.hasName = made.name.text.loaded;
-        const VerticalSupport support = request.sampleFont ? declared.vertical(*request.sampleFont) : VerticalSupport{};
-        const std::string note
-            = verticalNote(request.note, !request.sampleFont || (support.forms && support.metrics));
-        if (!note.empty()) {
-            made.note = layOutVertical(faces, request.nameFont, note, request.namePixels, request.columnHeight);
-            made.hasNote = made.note.text.loaded;
-        }
-    }
-    // An entry with no file of its own ("Default") is drawn in the names' font.
-    if (request.sampleFont || !request.nameFont.path.empty()) {
-        made.sample = layOutVertical(faces, request.sampleFont ? *request.sampleFont : request.nameFont, request.sample,
-                                     request.samplePixels, request.columnHeight, features);
-        made.hasSample = made.sample.text.loaded;
-    }
-    if (made.hasName)
-        renderPart(fonts, made.name, request, request.text);
-    if (made.hasNote)
-        renderPart(fonts, made.note, request, request.secondary);
-    if (made.hasSample)
-        renderPart(fonts, made.sample, request, request.text);
+    layOutSample(fonts, declared, made, request, features);
+    layOutNames(fonts, made, request);
     return made;
 }
 
@@ -61,7 +74,8 @@ VerticalEntryJob::Maker::Maker(RenderConfig* config) : fonts_(config, PreparerOp
 
 std::optional<VerticalEntryJob::Prepared> VerticalEntryJob::Maker::make(Request request, const FontFeatures& features)
 {
-    VerticalEntry entry = makeVerticalEntry(fonts_, declared_, request, features);
+    VerticalEntry entry;
+    layOutSample(fonts_, declared_, entry, request, features);
     return Prepared{std::move(request), std::move(entry)};
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The vertical list's entries made ready ahead of it, on a thread of its own
-// (render/made_ahead.h), as the horizontal list's lines are: the name, the
-// note and the sample set in columns (layout/vertical_text.h), each with its
-// glyphs rendered into its atlas, so that the view only draws them. An entry
-// the thread has not made when it must be drawn is made by the view at once,
-// the same way (makeVerticalEntry), so that it looks the same either way.
+// The vertical list's entries made ready ahead of it, on threads of their own
+// (render/made_ahead.h), as the horizontal list's lines are: the sample set in
+// columns (layout/vertical_text.h) in the entry's own face, the costly part,
+// its glyphs rendered into its atlas, so that the view only draws it. The name
+// and the note, set in the names' face, are laid out by the view, which keeps
+// that face open: a thread keeps only the face it sets a sample in (a CJK face
+// holds megabytes). An entry no thread has made when it must be drawn is made
+// by the view at once, the same way (makeVerticalEntry), so that it looks the
+// same either way.
 #include "platform/font_file.h"
 #include "view/fonts/face_features.h"
 #include "view/fonts/font_features.h"
@@ -24,6 +27,7 @@ namespace glyphane::view {
 struct VerticalEntry {
     VerticalLayout name, note, sample;
     bool hasName = false, hasNote = false, hasSample = false;
+    bool madeForVertical = true; // its font has vertical forms and metrics, or it has no font of its own
     // What its parts' atlases hold.
     std::size_t glyphBytes() const { return name.atlas.bytes() + note.atlas.bytes() + sample.atlas.bytes(); }
 };
@@ -46,8 +50,14 @@ struct VerticalEntryRequest {
     bool shown = false;
 };
 
-// The entry laid out, its glyphs rendered into its parts' atlases; `declared`
-// says whether its font is made for vertical text.
+// The entry's sample laid out and its glyphs rendered into its atlas, and
+// whether its font is made for vertical text, as `declared` says.
+void layOutSample(FontFiles& fonts, DeclaredLayouts& declared, VerticalEntry& entry,
+                  const VerticalEntryRequest& request, const FontFeatures& features);
+// Its name and note (after its sample: the note says whether its font is made
+// for vertical text), their glyphs in their atlases.
+void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request);
+// The whole entry, as the view makes it at once.
 VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, const VerticalEntryRequest& request,
                                 const FontFeatures& features);
 
@@ -55,11 +65,11 @@ struct VerticalEntryJob {
     using Request = VerticalEntryRequest;
     struct Prepared {
         Request request;
-        VerticalEntry entry;
+        VerticalEntry entry; // its sample: the view adds its name and note
     };
-    // The thread's own faces and glyphs: two faces open, the names' and the
-    // entry's (a CJK face is megabytes), and a few glyphs, for those that recur
-    // within an entry: the rest are in the entries' atlases.
+    // The thread's own faces and glyphs: the face of the sample it sets, and a
+    // few glyphs, for those that recur within a sample: the rest are in the
+    // samples' atlases.
     class Maker {
     public:
         explicit Maker(RenderConfig* config);

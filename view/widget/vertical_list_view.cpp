@@ -42,9 +42,9 @@ int pitchOf(double pixels)
     return static_cast<int>(std::ceil(pixels * 1.5));
 }
 
-// The window's own faces and glyphs: the second thread makes most entries,
-// each with its glyphs, and the view opens a face for an entry it makes at
-// once, and renders a glyph for one past its atlas's bound.
+// The window's own glyphs: the second threads make most samples, each with
+// its glyphs; the view renders the names' and notes' glyphs, and those of a
+// sample past its atlas's bound.
 constexpr std::size_t WindowGlyphBytes = 1u << 20;
 // A held Page Down brings a whole screen of new entries each frame, each in a
 // face not open yet: two threads make them, each with a face open at a time.
@@ -91,6 +91,7 @@ void VerticalListView::setPreparingAhead(bool on)
 void VerticalListView::forgetDrawn()
 {
     drawn_.clear();
+    largestEntryBytes_ = 0;
     asked_.clear();
     if (preparer_)
         preparer_->reset();
@@ -356,6 +357,7 @@ bool VerticalListView::adopt(VerticalPreparer::Prepared&& prepared)
         || asked.background != now.background)
         return false;
     ++stats_.madeAhead;
+    layOutNames(*fonts_, prepared.entry, asked);
     keep(asked.line, std::move(prepared.entry));
     return true;
 }
@@ -364,8 +366,7 @@ bool VerticalListView::adopt(VerticalPreparer::Prepared&& prepared)
 // while the kept entries are past their bounds.
 void VerticalListView::keep(std::size_t entry, Drawn&& made)
 {
-    const std::size_t bytes = made.glyphBytes();
-    meanEntryBytes_ = meanEntryBytes_ == 0 ? bytes : (meanEntryBytes_ * 7 + bytes) / 8;
+    largestEntryBytes_ = std::max(largestEntryBytes_, made.glyphBytes());
     const Drawn& kept = drawn_.insert_or_assign(entry, std::move(made)).first->second;
     fitSlot(entry, kept);
     trimKept();
@@ -402,17 +403,21 @@ void VerticalListView::trimKept()
     const auto distance = [first, end](std::size_t entry) {
         return entry < first ? first - entry : entry >= end ? entry - end + 1 : 0;
     };
-    std::vector<std::size_t> far;
+    // Those asked ahead last: they are the next on screen.
+    const auto asked = [this](std::size_t entry) { return std::find(asked_.begin(), asked_.end(), entry) != asked_.end(); };
+    std::vector<std::pair<bool, std::size_t>> far;
     for (const auto& [entry, kept] : drawn_)
         if (distance(entry) > 0)
-            far.push_back(entry);
-    std::sort(far.begin(), far.end(), [&](std::size_t a, std::size_t b) { return distance(a) > distance(b); });
-    for (const std::size_t entry : far) {
+            far.emplace_back(asked(entry), entry);
+    std::sort(far.begin(), far.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? !a.first : distance(a.second) > distance(b.second);
+    });
+    for (const auto& [wasAsked, entry] : far) {
         if (drawn_.size() <= MaxKept && bytes <= MaxKeptBytes)
             break;
         const auto it = drawn_.find(entry);
         bytes -= it->second.glyphBytes();
-        if (std::find(asked_.begin(), asked_.end(), entry) != asked_.end())
+        if (wasAsked)
             ++stats_.droppedUnseen;
         drawn_.erase(it);
     }
@@ -435,7 +440,7 @@ std::size_t VerticalListView::firstShown() const
 // The entries on screen not made yet, shown first, then up to two screens
 // past the screen in the direction of the last scroll: they are the next to
 // come into view. No more than the kept entries' room holds besides the
-// screen's, at the entries' mean size, so that none made is let go unseen.
+// screen's, at the largest entry's size, so that none made is let go unseen.
 void VerticalListView::askAhead(const std::vector<std::size_t>& shownMissing)
 {
     if (!preparer_ || entries_.empty())
@@ -449,8 +454,8 @@ void VerticalListView::askAhead(const std::vector<std::size_t>& shownMissing)
     for (std::size_t entry = first; entry < end; ++entry)
         if (const auto it = drawn_.find(entry); it != drawn_.end())
             onScreen += it->second.glyphBytes();
-    const std::size_t mean = std::max<std::size_t>(1, meanEntryBytes_);
-    const std::size_t room = onScreen < MaxKeptBytes ? (MaxKeptBytes - onScreen) / mean : 0;
+    const std::size_t largest = std::max<std::size_t>(1, largestEntryBytes_);
+    const std::size_t room = onScreen < MaxKeptBytes ? (MaxKeptBytes - onScreen) / largest : 0;
     const std::size_t most = std::min(room, MaxKept - std::min(MaxKept, end - first));
     const std::int64_t reach = 2 * std::int64_t{std::max(1, viewport()->width())};
     asked_.clear();

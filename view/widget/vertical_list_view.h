@@ -13,10 +13,11 @@
 // only the entries on screen are shaped, and each is then given the width its
 // columns take (the entries on its left move along, the ones on screen stay).
 //
-// The entries next to come into view are made ahead on a second thread
-// (render/vertical_preparer.h): laid out, their glyphs rendered, so that a frame
-// only draws. An entry on screen the thread has not made is made at once, from
-// the screen's far end back while the thread goes on from its near end.
+// The entries next to come into view are made ahead on two threads
+// (render/vertical_preparer.h): their samples laid out and their glyphs
+// rendered (the costly part, each in a face of its own), so that a frame only
+// lays out names and draws. An entry on screen no thread has made is made at
+// once, from the screen's far end back while the threads go on from its near end.
 #include "listing/list_entry.h"
 #include "platform/font_file.h"
 #include "view/accessible/text_source.h"
@@ -96,8 +97,9 @@ public:
     std::size_t keptBytes() const;
     std::size_t keptCount() const { return drawn_.size(); }
     bool isKept(std::size_t entry) const { return drawn_.contains(entry); }
-    // The faces the view keeps open for the entries it makes itself.
-    static constexpr std::size_t MaxOpenFaces = 4;
+    // The faces the view keeps open: the names' face, and the face of the
+    // last sample it made itself (a CJK face holds megabytes).
+    static constexpr std::size_t MaxOpenFaces = 2;
     std::size_t openFaces() const;
     struct AheadStats {
         std::size_t madeAhead = 0;     // made by the second thread, then kept
@@ -197,7 +199,7 @@ private:
     platform::ThreadWake* madeAhead_ = nullptr;
     std::unique_ptr<VerticalPreparer> preparer_;
     std::vector<std::size_t> asked_; // of the thread, ahead of the screen
-    std::size_t meanEntryBytes_ = 0; // of the entries made so far
+    std::size_t largestEntryBytes_ = 0; // of the entries made since the list was placed
     bool scrolledBack_ = false;      // the last scroll's direction: entries are made ahead that way
     bool fitting_ = false;           // the scroll bar moved to keep the screen still
     AheadStats stats_;
