@@ -17,7 +17,7 @@ constexpr std::size_t PreparerOpenFaces = 1;
 constexpr std::size_t PreparerGlyphBytes = 256 * 1024;
 } // namespace
 
-LineJob::Maker::Maker(RenderConfig* config) : fonts_(config, PreparerOpenFaces, PreparerGlyphBytes) {}
+LineJob::Maker::Maker(RenderConfig* config) : AheadFonts(config, PreparerOpenFaces, PreparerGlyphBytes) {}
 
 std::optional<LineJob::Prepared> LineJob::Maker::make(Request request, const FontFeatures& features)
 {

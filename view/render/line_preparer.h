@@ -49,14 +49,10 @@ struct LineJob {
     // How the thread makes a line: shaped in its font alone, each glyph
     // rendered in the colours asked for; nothing for a line its font file
     // cannot draw (the view lays that out in the interface font).
-    class Maker {
+    class Maker : public AheadFonts {
     public:
         explicit Maker(RenderConfig* config);
         std::optional<Prepared> make(Request request, const FontFeatures& features);
-        void reopenChanged() { fonts_.reopenChanged(); }
-
-    private:
-        FontFiles fonts_;
     };
     static std::size_t bytesOf(const Prepared& prepared) { return prepared.layout->glyphBytes; }
     // What the atlases of the lines made and not yet taken may hold before the

@@ -15,11 +15,13 @@
 //   Job::Maker     made on the thread from a RenderConfig*, with
 //                  `std::optional<Prepared> make(Request, const FontFeatures&)`
 //                  (nothing when it cannot be made there) and `reopenChanged()`
+//                  (an AheadFonts has it)
 //   Job::bytesOf(const Prepared&)  what a thing made holds
 //   Job::MaxMadeBytes              what the things made and not yet taken may
 //                                  hold before the thread waits with those ahead
 #include "view/fonts/font_features.h"
 #include "view/fonts/render_settings.h"
+#include "view/render/font_files.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -45,6 +47,21 @@ enum class AheadProgress {
     Making,   // being made now
     NotAsked, // not among the things asked for
     Failed,   // the thread could not make it: the caller makes it
+};
+
+// A thread's own faces and glyphs, for a job's maker: few, as the thread takes
+// one family after another and hands over what it makes.
+class AheadFonts {
+public:
+    // A new list: font files that changed since are read anew.
+    void reopenChanged() { fonts_.reopenChanged(); }
+
+protected:
+    AheadFonts(RenderConfig* config, std::size_t openFaces, std::size_t glyphBytes)
+        : fonts_(config, openFaces, glyphBytes)
+    {
+    }
+    FontFiles fonts_;
 };
 
 template <class Job>

@@ -70,7 +70,7 @@ VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, con
     return made;
 }
 
-VerticalEntryJob::Maker::Maker(RenderConfig* config) : fonts_(config, PreparerOpenFaces, PreparerGlyphBytes) {}
+VerticalEntryJob::Maker::Maker(RenderConfig* config) : AheadFonts(config, PreparerOpenFaces, PreparerGlyphBytes) {}
 
 std::optional<VerticalEntryJob::Prepared> VerticalEntryJob::Maker::make(Request request, const FontFeatures& features)
 {

@@ -70,14 +70,12 @@ struct VerticalEntryJob {
     // The thread's own faces and glyphs: the face of the sample it sets, and a
     // few glyphs, for those that recur within a sample: the rest are in the
     // samples' atlases.
-    class Maker {
+    class Maker : public AheadFonts {
     public:
         explicit Maker(RenderConfig* config);
         std::optional<Prepared> make(Request request, const FontFeatures& features);
-        void reopenChanged() { fonts_.reopenChanged(); }
 
     private:
-        FontFiles fonts_;
         DeclaredLayouts declared_;
     };
     static std::size_t bytesOf(const Prepared& prepared) { return prepared.entry.glyphBytes(); }
