@@ -2,18 +2,15 @@
 // into view finds them made, and they are drawn as the entries the view makes
 // at once are, sideways Latin and upright kana alike; the entries kept, those
 // asked ahead and the faces the view opens stay within their bounds while the
-// list is paged from end to end through the keys; a scroll moves what is on
-// screen and paints what comes into view, to the pixels of a whole paint.
+// list is paged from end to end through the keys.
 #include "view/widget/vertical_list_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <memory>
 #include <string>
@@ -196,44 +193,5 @@ INSTANTIATE_TEST_SUITE_P(
         // Small entries, many to a screen: their count and the reach do.
         Bounds{"ManySmallEntries", 700, "あ", MinSampleSizeStep, {800, 400}}),
     [](const testing::TestParamInfo<Bounds>& info) { return std::string(info.param.name); });
-
-class ScrolledScreen : public testing::TestWithParam<bool> {};
-
-// Turned a notch at a time down and back up, the wheel moves what is on screen
-// and the view paints what comes into view (entries made ahead, or at once and
-// fitted then): the screen is what a paint of the whole view makes.
-TEST_P(ScrolledScreen, IsWhatAPaintOfTheWholeViewMakes)
-{
-    auto view = listOf(60, "Glyphane かな 0123", 12, GetParam());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    view->viewport()->repaint();
-    if (view->preparer())
-        settle(*view);
-    const QPoint at = view->viewport()->mapTo(view.get(), QPoint(0, 0));
-    const QSize size = view->viewport()->size();
-    const auto screen = [&] {
-        return view->screen()->grabWindow(view->winId(), at.x(), at.y(), size.width(), size.height()).toImage();
-    };
-    const QPoint centre = view->viewport()->rect().center();
-    QScrollBar* bar = view->horizontalScrollBar();
-    for (const int angle : {-120, -120, -120, -120, -120, -120, 120, 120, 120, 120, 120, 120}) {
-        const int value = bar->value();
-        QWheelEvent turned(centre, view->viewport()->mapToGlobal(centre), {}, QPoint(0, angle), Qt::NoButton,
-                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view->viewport(), &turned);
-        ASSERT_NE(bar->value(), value);
-        QApplication::processEvents();
-        if (view->preparer())
-            settle(*view);
-        const QImage scrolled = screen();
-        view->viewport()->repaint();
-        ASSERT_EQ(scrolled, screen()) << "at " << bar->value();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Entries, ScrolledScreen, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "MadeAhead" : "MadeAtOnce");
-                         });
 
 } // namespace

@@ -18,8 +18,7 @@ void VerticalRenderer::paint(QPainter& painter, const VerticalLayout& layout, QP
 {
     const auto& glyphs = layout.text.glyphs;
     // On the device's pixel grid, so that an image turned a quarter stays on it.
-    // Halves up wherever the layout is, off the screen's edge too.
-    const auto snap = [ratio](double v) { return std::floor(v * ratio + 0.5) / ratio; };
+    const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
     end = std::min(end, layout.columns.size());
     const QRgb ink = colour.rgba();
     const QRgb paper = background.rgba();

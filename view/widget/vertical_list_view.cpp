@@ -545,8 +545,6 @@ void VerticalListView::paintEvent(QPaintEvent* event)
         const QRect slot = entryRect(entry);
         if (slot.right() < 0)
             break;
-        if (!event->rect().intersects(slot))
-            continue; // on screen already, moved there by a scroll
         const Drawn& shown = drawn(entry);
         const auto paintPart = [&](const VerticalLayout& layout, bool has, const QRect& part, const QColor& colour) {
             if (!has)
@@ -556,10 +554,8 @@ void VerticalListView::paintEvent(QPaintEvent* event)
             // The first column at the part's right, centred in its pitch.
             const double pitch = layout.columns.empty() ? 0 : layout.width / layout.columns.size();
             const double spare = pitchOf(layout.pixelSize) - pitch;
-            // On whole pixels: the glyphs fall on the grid as they do in a line
-            // drawn alone, and halves the same way wherever the slot is (an
-            // entry drawn partly off screen, then moved on by a scroll).
-            const double left = std::floor(part.right() + 1 - layout.width - std::max(0.0, spare) / 2 + 0.5);
+            // On whole pixels: the glyphs fall on the grid as they do in a line drawn alone.
+            const double left = std::round(part.right() + 1 - layout.width - std::max(0.0, spare) / 2);
             renderer_->paint(painter, layout, QPointF(left, part.top()),
                              colour, base, ratio);
             painter.restore();
@@ -640,12 +636,7 @@ void VerticalListView::scrollContentsBy(int dx, int /*dy*/)
     // change as for a list from the left), and the contents move right as far.
     if (!fitting_ && dx != 0)
         scrolledBack_ = dx > 0;
-    // What stays on screen is moved, and only what comes into view is painted;
-    // a slot fitted before the screen moves the bar, not what is on screen.
-    if (fitting_ || dx == 0 || std::abs(dx) >= viewport()->width())
-        viewport()->update();
-    else
-        viewport()->scroll(-dx, 0);
+    viewport()->update();
 }
 
 void VerticalListView::setCurrentEntry(std::size_t entry)
