@@ -34,7 +34,7 @@ const std::vector<platform::FontFile> Files{
 };
 
 std::unique_ptr<VerticalListView> listOf(std::size_t count, const std::string& sample, int sizeStep, bool ahead,
-                                         QSize size = {800, 400})
+                                         QSize size = {800, 400}, bool notes = false)
 {
     auto view = std::make_unique<VerticalListView>();
     view->setPreparingAhead(ahead);
@@ -45,7 +45,8 @@ std::unique_ptr<VerticalListView> listOf(std::size_t count, const std::string& s
     });
     ListEntries entries;
     for (std::size_t k = 0; k < count; ++k)
-        entries.push_back({"Family " + std::to_string(k), std::to_string(k), k, sizeStep, {}, false});
+        entries.push_back(
+            {"Family " + std::to_string(k), std::to_string(k), k, sizeStep, notes ? "note " + std::to_string(k) : "", false});
     view->setEntries(entries, sample);
     view->show();
     return view;
@@ -134,6 +135,7 @@ struct Bounds {
     std::string sample;
     int sizeStep;
     QSize size;
+    bool notes = false; // each entry a note of its own
 };
 
 class KeptEntries : public testing::TestWithParam<Bounds> {};
@@ -141,11 +143,12 @@ class KeptEntries : public testing::TestWithParam<Bounds> {};
 // Paged from the first entry to the last and back: the entries kept within
 // their count and their atlases' bytes, but for those on screen, which are
 // always kept; the entries asked ahead within two screens and the room, none
-// let go unseen; the faces the view opens itself within their bound.
+// let go unseen; the faces the view opens itself and the notes it keeps laid
+// out within their bounds.
 TEST_P(KeptEntries, StayWithinTheirBoundsFromEndToEnd)
 {
     const Bounds& bounds = GetParam();
-    auto view = listOf(bounds.entries, bounds.sample, bounds.sizeStep, true, bounds.size);
+    auto view = listOf(bounds.entries, bounds.sample, bounds.sizeStep, true, bounds.size, bounds.notes);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->setFocus();
     QScrollBar* bar = view->horizontalScrollBar();
@@ -175,6 +178,7 @@ TEST_P(KeptEntries, StayWithinTheirBoundsFromEndToEnd)
             EXPECT_LE(view->keptCount(), VerticalListView::MaxKept);
             EXPECT_LE(view->keptBytes(), VerticalListView::MaxKeptBytes);
             EXPECT_LE(view->openFaces(), VerticalListView::MaxOpenFaces);
+            EXPECT_LE(view->notesKept(), view::NoteLayouts::MaxNotes);
             EXPECT_EQ(view->aheadStats().droppedUnseen, 0u);
             ASSERT_FALSE(testing::Test::HasFailure());
             if (bar->value() == value)
@@ -190,8 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Screens dense with large glyphs: the bytes bound the entries kept,
         // and the room they leave the entries asked ahead.
         Bounds{"DenseScreens", 120, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 24, {1600, 1000}},
-        // Small entries, many to a screen: their count and the reach do.
-        Bounds{"ManySmallEntries", 700, "あ", MinSampleSizeStep, {800, 400}}),
+        // Small entries, many to a screen, each with a note of its own: their
+        // count, the reach and the notes kept do.
+        Bounds{"ManySmallEntries", 700, "あ", MinSampleSizeStep, {800, 400}, true}),
     [](const testing::TestParamInfo<Bounds>& info) { return std::string(info.param.name); });
 
 } // namespace

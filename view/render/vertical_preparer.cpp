@@ -43,7 +43,20 @@ void layOutSample(FontFiles& fonts, DeclaredLayouts& declared, VerticalEntry& en
         renderPart(fonts, entry.sample, request, request.text);
 }
 
-void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request)
+const VerticalLayout* NoteLayouts::find(const std::string& text) const
+{
+    const auto it = layouts_.find(text);
+    return it == layouts_.end() ? nullptr : &it->second;
+}
+
+void NoteLayouts::add(const std::string& text, const VerticalLayout& layout)
+{
+    if (layouts_.size() >= MaxNotes)
+        layouts_.clear();
+    layouts_.insert_or_assign(text, layout);
+}
+
+void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request, NoteLayouts* notes)
 {
     if (request.nameFont.path.empty())
         return;
@@ -51,22 +64,28 @@ void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequ
     entry.name = layOutVertical(faces, request.nameFont, request.name, request.namePixels, request.columnHeight);
     entry.hasName = entry.name.text.loaded;
     const std::string note = verticalNote(request.note, entry.madeForVertical);
-    if (!note.empty()) {
+    const VerticalLayout* known = notes && !note.empty() ? notes->find(note) : nullptr;
+    if (known) {
+        entry.note = *known; // its atlas shared, not copied
+        entry.hasNote = true;
+    } else if (!note.empty()) {
         entry.note = layOutVertical(faces, request.nameFont, note, request.namePixels, request.columnHeight);
         entry.hasNote = entry.note.text.loaded;
+        if (entry.hasNote)
+            renderPart(fonts, entry.note, request, request.secondary);
+        if (entry.hasNote && notes)
+            notes->add(note, entry.note);
     }
     if (entry.hasName)
         renderPart(fonts, entry.name, request, request.text);
-    if (entry.hasNote)
-        renderPart(fonts, entry.note, request, request.secondary);
 }
 
 VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, const VerticalEntryRequest& request,
-                                const FontFeatures& features)
+                                const FontFeatures& features, NoteLayouts* notes)
 {
     VerticalEntry made;
     layOutSample(fonts, declared, made, request, features);
-    layOutNames(fonts, made, request);
+    layOutNames(fonts, made, request, notes);
     return made;
 }
 

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace glyphane::view {
 
@@ -54,12 +55,30 @@ struct VerticalEntryRequest {
 // whether its font is made for vertical text, as `declared` says.
 void layOutSample(FontFiles& fonts, DeclaredLayouts& declared, VerticalEntry& entry,
                   const VerticalEntryRequest& request, const FontFeatures& features);
+// The notes laid out, by their text, for one size, column height and colour:
+// most entries share theirs ("縦書き字形なし"), and an upright note in a CJK
+// face costs a glyph load for each of its characters. No more than MaxNotes,
+// all forgotten when it is full.
+class NoteLayouts {
+public:
+    static constexpr std::size_t MaxNotes = 32;
+    const VerticalLayout* find(const std::string& text) const;
+    void add(const std::string& text, const VerticalLayout& layout);
+    void clear() { layouts_.clear(); }
+    std::size_t size() const { return layouts_.size(); }
+
+private:
+    std::unordered_map<std::string, VerticalLayout> layouts_;
+};
+
 // Its name and note (after its sample: the note says whether its font is made
-// for vertical text), their glyphs in their atlases.
-void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request);
+// for vertical text), their glyphs in their atlases; the note from `notes`
+// when it was laid out before.
+void layOutNames(FontFiles& fonts, VerticalEntry& entry, const VerticalEntryRequest& request,
+                 NoteLayouts* notes = nullptr);
 // The whole entry, as the view makes it at once.
 VerticalEntry makeVerticalEntry(FontFiles& fonts, DeclaredLayouts& declared, const VerticalEntryRequest& request,
-                                const FontFeatures& features);
+                                const FontFeatures& features, NoteLayouts* notes = nullptr);
 
 struct VerticalEntryJob {
     using Request = VerticalEntryRequest;

@@ -91,6 +91,7 @@ void VerticalListView::setPreparingAhead(bool on)
 void VerticalListView::forgetDrawn()
 {
     drawn_.clear();
+    notes_.clear();
     largestEntryBytes_ = 0;
     asked_.clear();
     if (preparer_)
@@ -343,7 +344,7 @@ const VerticalListView::Drawn& VerticalListView::drawn(std::size_t entry)
         if (auto prepared = preparer_->take(entry); prepared && adopt(std::move(*prepared)))
             return drawn_.find(entry)->second;
     ++stats_.madeAtOnce;
-    keep(entry, makeVerticalEntry(*fonts_, declared_, requestOf(entry, colours(), true), features_));
+    keep(entry, makeVerticalEntry(*fonts_, declared_, requestOf(entry, colours(), true), features_, &notes_));
     return drawn_.find(entry)->second;
 }
 
@@ -357,7 +358,7 @@ bool VerticalListView::adopt(VerticalPreparer::Prepared&& prepared)
         || asked.background != now.background)
         return false;
     ++stats_.madeAhead;
-    layOutNames(*fonts_, prepared.entry, asked);
+    layOutNames(*fonts_, prepared.entry, asked, &notes_);
     keep(asked.line, std::move(prepared.entry));
     return true;
 }

@@ -101,6 +101,7 @@ public:
     // last sample it made itself (a CJK face holds megabytes).
     static constexpr std::size_t MaxOpenFaces = 2;
     std::size_t openFaces() const;
+    std::size_t notesKept() const { return notes_.size(); }
     struct AheadStats {
         std::size_t madeAhead = 0;     // made by the second thread, then kept
         std::size_t madeAtOnce = 0;    // made by the view itself
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<VerticalRenderer> renderer_;
     DeclaredLayouts declared_;
     std::unordered_map<std::size_t, Drawn> drawn_; // the entries made, by index
+    NoteLayouts notes_; // at the names' size, the column height and the colours now
     int wheelAngle_ = 0;
     // Made before the thread and destroyed after it: the thread wakes it.
     platform::ThreadWake* madeAhead_ = nullptr;
