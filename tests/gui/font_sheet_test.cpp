@@ -16,6 +16,7 @@
 #include "platform/font_finder.h"
 #include "platform/interface_font.h"
 #include "platform/text.h"
+#include "support/named_instances.h"
 #include "view/render/font_files.h"
 #include "view/sheet/glyph_grid.h"
 #include "view/sheet/sample_column.h"
@@ -45,10 +46,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 using namespace glyphane;
 
@@ -105,17 +102,6 @@ std::string fileName(const std::string& path)
     return path.substr(path.find_last_of("/\\") + 1);
 }
 
-// Whether the system lists a variable font's named instances as families of
-// their own, as Windows and fontconfig do; Wine's GDI lists the font once,
-// by its default instance.
-bool namedInstancesListed()
-{
-#ifdef _WIN32
-    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-#else
-    return true;
-#endif
-}
 
 QString pdfText(const QString& pdf)
 {
