@@ -5,7 +5,7 @@
 // screen (the background, the glyphs, the marks). Only the first can be cut
 // short (a line not made is shown unfinished and the second thread makes it),
 // so making stops early enough for the drawing to fit in the budget too. At a
-// pixel ratio of 2 a 1920×1080 screen takes 3 to 5 ms to draw: a budget that
+// pixel ratio of 2 a 1920×1080 screen takes 4 to 7 ms to draw: a budget that
 // counted only the making let a frame run to twice its time.
 //
 // What drawing takes is learnt from the frames themselves: the longest of the
