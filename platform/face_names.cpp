@@ -173,7 +173,7 @@ std::string trimmed(const std::string& text)
     while (start < text.size() && text[start] == ' ')
         ++start;
     std::size_t end = text.size();
-    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n'))
+    while (end > start && text[end - 1] == ' ')
         --end;
     return text.substr(start, end - start);
 }

@@ -4,8 +4,8 @@
 // from a folder is named as the same font installed: the family names (name
 // IDs 21, 16, 1) and style names (22, 17, 2) of the Microsoft, Unicode and
 // Macintosh platforms in that order, each platform's records by encoding,
-// English first, then by language; trimmed, each once however spaced or
-// cased; the weight and width classes of the OS/2 table; the slant from the
+// English first, then by language; without spaces at either end (a line
+// end stays), each once however spaced or cased; the weight and width classes of the OS/2 table; the slant from the
 // style names, else from the face's italic flag.
 //
 // Only the faces whose names this reader takes exactly as fontconfig does are

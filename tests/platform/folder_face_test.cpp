@@ -3,9 +3,10 @@
 // (names in many languages, collections, variable fonts and their named
 // instances, web fonts, a symbol font, control characters, a raster font, the
 // hostile set, Japanese fonts claiming one code page alone or mapped as
-// symbols, a BDF bitmap font, IPA Gothic for a real Japanese font) gives the
-// same names, style, file, index, format, characters, and Japanese, Chinese
-// and Korean.
+// symbols, names that take fontconfig's naming rules, a BDF bitmap font, IPA
+// Gothic for a real Japanese font) gives the same names, style, file, index,
+// format, characters, and Japanese, Chinese and Korean.
+#include "platform/face_names.h"
 #include "platform/folder_face.h"
 #include "platform/font_file_reader.h"
 
@@ -62,8 +63,9 @@ std::string cjkOf(const FcPattern* pattern)
 }
 
 struct Comparison {
-    int faces = 0;          // patterns compared
+    int faces = 0;           // patterns compared
     int fontconfigFaces = 0; // patterns fontconfig gave
+    int ownNames = 0;        // of the faces compared, those the program's reader named
     std::vector<std::string> differences;
 };
 
@@ -82,6 +84,8 @@ void compare(FT_Face face, FolderFace& read, const std::string& path, unsigned i
         return;
     }
     ++result.faces;
+    if (id <= 0xFFFF && readFaceNames(face, path))
+        ++result.ownNames;
     if (!FcPatternEqual(readPart(expected.get()).get(), readPart(actual.get()).get())) {
         FcCharSet* a = nullptr;
         FcCharSet* b = nullptr;
@@ -140,7 +144,8 @@ Comparison compareFolder(const std::string& folder)
 struct FontSet {
     const char* name;
     const char* folder;
-    int atLeast; // faces in it, so that a set read as nothing fails
+    int atLeast;  // faces in it, so that a set read as nothing fails
+    int ownNames; // of them, those the program's reader names, so that one left wholly to fontconfig fails
 };
 
 void PrintTo(const FontSet& set, std::ostream* out)
@@ -154,6 +159,7 @@ TEST_P(FolderFaceReading, GivesWhatFontconfigsQueryGives)
 {
     const Comparison result = compareFolder(GetParam().folder);
     EXPECT_GE(result.faces, GetParam().atLeast);
+    EXPECT_GE(result.ownNames, GetParam().ownNames);
     EXPECT_EQ(result.faces, result.fontconfigFaces);
     std::string differences;
     for (const std::string& difference : result.differences)
@@ -162,14 +168,14 @@ TEST_P(FolderFaceReading, GivesWhatFontconfigsQueryGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureSets, FolderFaceReading,
-                         testing::Values(FontSet{"fixture", GLYPHANE_FIXTURE_FONTS, 4},
-                                         FontSet{"named", GLYPHANE_NAMED_FONTS, 23},
-                                         FontSet{"web", GLYPHANE_WEB_FONTS, 2},
-                                         FontSet{"hostile", GLYPHANE_HOSTILE_FONTS, 9},
-                                         FontSet{"charmap", GLYPHANE_CHARMAP_FONTS, 2},
-                                         FontSet{"raster", GLYPHANE_RASTER_FONT_FOLDER, 1},
-                                         FontSet{"face_rules", GLYPHANE_FACE_RULE_FONTS, 8},
-                                         FontSet{"ipa", "/usr/share/fonts/opentype/ipafont-gothic", 2}),
+                         testing::Values(FontSet{"fixture", GLYPHANE_FIXTURE_FONTS, 4, 4},
+                                         FontSet{"named", GLYPHANE_NAMED_FONTS, 23, 18},
+                                         FontSet{"web", GLYPHANE_WEB_FONTS, 2, 2},
+                                         FontSet{"hostile", GLYPHANE_HOSTILE_FONTS, 9, 9},
+                                         FontSet{"charmap", GLYPHANE_CHARMAP_FONTS, 2, 2},
+                                         FontSet{"raster", GLYPHANE_RASTER_FONT_FOLDER, 1, 0},
+                                         FontSet{"face_rules", GLYPHANE_FACE_RULE_FONTS, 9, 8},
+                                         FontSet{"ipa", "/usr/share/fonts/opentype/ipafont-gothic", 2, 0}),
                          [](const testing::TestParamInfo<FontSet>& info) { return std::string(info.param.name); });
 
 // The same over the fonts this machine has installed: run by hand, not in CI,
@@ -178,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(FixtureSets, FolderFaceReading,
 TEST(FolderFaceReadingInstalled, DISABLED_GivesWhatFontconfigsQueryGives)
 {
     const Comparison result = compareFolder("/usr/share/fonts");
-    std::printf("%d faces compared, %zu differences\n", result.faces, result.differences.size());
+    std::printf("%d faces compared, %d named by the program's reader, %zu differences\n", result.faces,
+                result.ownNames, result.differences.size());
     std::string differences;
     for (const std::string& difference : result.differences)
         differences += difference + "\n";
