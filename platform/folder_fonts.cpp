@@ -98,8 +98,9 @@ Outcome readFile(FT_Library library, const std::string& path, std::vector<FcPatt
     return Outcome::Font;
 }
 
-// Reading a file is mostly working out its characters and languages, which
-// takes the processor, not the disk: the files are shared among a few threads,
+// Reading a file is opening it and reading its tables, names and character
+// maps, which take the processor more than the disk once the files are in the
+// page cache: the files are shared among a few threads,
 // each with a FreeType of its own, and their faces kept in the files' order.
 // A reader more is started for each so many files the walk finds.
 constexpr unsigned MaxReaders = 16;
