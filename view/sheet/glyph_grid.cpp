@@ -471,7 +471,7 @@ void GlyphGrid::store(char32_t c, std::optional<GlyphImage> glyph)
     storeBytes_ += bytes;
     // The least recently drawn go first: rows scrolled past, before the
     // screen's and those just made ahead of it.
-    while (storeBytes_ > MostStoredBytes && storeUse_.size() > 1) {
+    while (storeBytes_ > storeBound_ && storeUse_.size() > 1) {
         const auto gone = store_.find(storeUse_.back());
         storeBytes_ -= gone->second.bytes;
         store_.erase(gone);
@@ -501,12 +501,9 @@ QRect GlyphGrid::rowRect(std::size_t row) const
     return {0, placed_[group].cellsTop + inGroup * size - verticalScrollBar()->value(), columns_ * size, size};
 }
 
-void GlyphGrid::askAhead()
+std::pair<std::size_t, std::size_t> GlyphGrid::rowsShown() const
 {
-    if (!style_ || placed_.empty() || rowCount_ == 0)
-        return;
     const int size = cellSize();
-    // The rows from the top of the screen to its bottom.
     const auto rowAt = [&](int y) {
         const auto it = std::upper_bound(placed_.begin(), placed_.end(), y, [](int v, const Placed& p) { return v < p.top; });
         const Placed& p = *(it == placed_.begin() ? it : it - 1);
@@ -514,9 +511,18 @@ void GlyphGrid::askAhead()
         return std::min(rowCount_ - 1, p.firstRow + static_cast<std::size_t>(inGroup));
     };
     const int scroll = verticalScrollBar()->value();
-    const std::size_t first = rowAt(scroll);
-    const std::size_t last = rowAt(scroll + viewport()->height() - 1);
-    std::vector<std::size_t> rows(unfinished_.lower_bound(first), unfinished_.upper_bound(last));
+    return {rowAt(scroll), rowAt(scroll + viewport()->height() - 1)};
+}
+
+void GlyphGrid::askAhead()
+{
+    if (!style_ || placed_.empty() || rowCount_ == 0)
+        return;
+    const auto [first, last] = rowsShown();
+    // A row scrolled out of view is painted whole when it comes back.
+    unfinished_.erase(unfinished_.begin(), unfinished_.lower_bound(first));
+    unfinished_.erase(unfinished_.upper_bound(last), unfinished_.end());
+    std::vector<std::size_t> rows(unfinished_.begin(), unfinished_.end());
     for (int k = 1; k <= AheadRows; ++k) {
         if (aheadDown_ ? last + static_cast<std::size_t>(k) < rowCount_ : first >= static_cast<std::size_t>(k))
             rows.push_back(aheadDown_ ? last + static_cast<std::size_t>(k) : first - static_cast<std::size_t>(k));
@@ -541,10 +547,18 @@ void GlyphGrid::askAhead()
 void GlyphGrid::takeMade()
 {
     for (GridGlyphMaker::MadeRow& row : maker_->take()) {
-        for (auto& [c, glyph] : row.glyphs)
+        for (auto& [c, glyph] : row.glyphs) {
+            // Copied here, so that the thread's own image goes back to its
+            // allocator with its glyph cache: freed here, the thread's heap
+            // would keep the room of every glyph it ever handed over.
+            if (glyph)
+                glyph->image = glyph->image.copy();
             store(c, std::move(glyph));
+        }
+        // Painted now, while its glyphs are surely kept: the rows after it
+        // may push them out before a later paint.
         if (unfinished_.contains(row.row))
-            viewport()->update(rowRect(row.row));
+            viewport()->repaint(rowRect(row.row) & viewport()->rect());
     }
 }
 

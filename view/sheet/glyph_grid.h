@@ -67,17 +67,21 @@ public:
     std::size_t glyphsMadeHere() const { return madeHere_; }
     // Whether the cell's glyph (or its missing-glyph verdict) is kept.
     bool storedAt(std::size_t cell) const;
-    // Rows painted with cells left empty for glyphs still to come.
+    // Rows on screen painted with cells left empty for glyphs still to come.
     std::size_t unfinishedRows() const { return unfinished_.size(); }
     // The thread that renders rows ahead, for tests that hold it or wait for it.
     GridGlyphMaker& maker() { return *maker_; }
+    // A smaller bound on the kept glyphs than MostStoredBytes, for tests of
+    // a font of a few glyphs.
+    void setStoreBound(std::size_t bytes) { storeBound_ = bytes; }
 
     // Rows ahead of the screen the thread makes after a scroll, in its direction.
     static constexpr int AheadRows = 6;
     // What the kept glyphs may hold: at pixel ratio 2 (a glyph of 24 points
-    // takes about 14 KB) the rows ahead and most of a screen; a paint of the
-    // whole screen after a long scroll may wait for the thread.
-    static constexpr std::size_t MostStoredBytes = 8u << 20;
+    // takes about 14 KB) the rows ahead and a few more, at ratio 1 a screen
+    // and more. What is on screen is in the window already: a paint of the
+    // whole screen (a resize, the tab shown again) may wait for the thread.
+    static constexpr std::size_t MostStoredBytes = 4u << 20;
 
 Q_SIGNALS:
     // What is under the pointer, or at the current cell when the pointer is
@@ -129,6 +133,8 @@ private:
     void askAhead();
     void takeMade();
     QRect rowRect(std::size_t row) const;
+    // The first and last rows on screen.
+    std::pair<std::size_t, std::size_t> rowsShown() const;
     std::pair<std::size_t, int> groupAndRow(std::size_t row) const;
 
     FontFiles& fonts_;
@@ -156,6 +162,7 @@ private:
     std::unordered_map<char32_t, Stored> store_;
     std::list<char32_t> storeUse_;
     std::size_t storeBytes_ = 0;
+    std::size_t storeBound_ = MostStoredBytes;
     std::size_t madeHere_ = 0;
     std::set<std::size_t> unfinished_;
     std::optional<GridGlyphMaker::Style> style_;
@@ -168,12 +175,13 @@ private:
 
     // Missing-glyph marks, drawn once each for the colour and ratio in use. A
     // font that lacks most of the JIS sets shows tens of thousands of marks,
-    // each its own: what is kept is bounded by bytes, a few screens' worth.
+    // each its own: what is kept is bounded by bytes, the rows a scroll
+    // brings in and some (a mark at ratio 2 takes about 17 KB).
     std::unordered_map<char32_t, MissingMarkImage> marks_;
     QRgb marksColour_ = 0;
     double marksRatio_ = 0;
     std::size_t marksBytes_ = 0;
-    static constexpr std::size_t MostMarkBytes = 4u << 20;
+    static constexpr std::size_t MostMarkBytes = 1u << 20;
 
     // Declared last: the thread is stopped before the wake it calls goes.
     platform::ThreadWake made_;

@@ -8,7 +8,7 @@ namespace {
 // The thread draws one font: one face open, and a few glyphs, as what it
 // renders is handed over at once and kept by the grid.
 constexpr std::size_t MakerOpenFaces = 1;
-constexpr std::size_t MakerGlyphBytes = 256 * 1024;
+constexpr std::size_t MakerGlyphBytes = 64 * 1024;
 } // namespace
 
 GridGlyphMaker::GridGlyphMaker() : thread_([this] { run(); }) {}
@@ -34,6 +34,7 @@ void GridGlyphMaker::setStyle(Style style)
         ++generation_;
         waiting_.clear();
         made_.clear();
+        madeBytes_ = 0;
     }
     changed_.notify_all();
 }
@@ -49,8 +50,25 @@ void GridGlyphMaker::prepare(std::vector<Row> rows)
 
 std::vector<GridGlyphMaker::MadeRow> GridGlyphMaker::take()
 {
+    std::vector<MadeRow> rows;
+    {
+        const std::lock_guard lock(mutex_);
+        rows = std::exchange(made_, {});
+        madeBytes_ = 0;
+    }
+    changed_.notify_all();
+    return rows;
+}
+
+std::size_t GridGlyphMaker::madeBytes()
+{
     const std::lock_guard lock(mutex_);
-    return std::exchange(made_, {});
+    return madeBytes_;
+}
+
+bool GridGlyphMaker::mayStart() const
+{
+    return !held_ && !waiting_.empty() && madeBytes_ < MostMadeBytes;
 }
 
 void GridGlyphMaker::setOnMade(std::function<void()> onMade)
@@ -71,7 +89,7 @@ void GridGlyphMaker::hold(bool on)
 void GridGlyphMaker::waitUntilIdle()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !making_ && waiting_.empty(); });
+    changed_.wait(lock, [&] { return !making_ && (waiting_.empty() || madeBytes_ >= MostMadeBytes); });
 }
 
 void GridGlyphMaker::run()
@@ -83,7 +101,7 @@ void GridGlyphMaker::run()
         std::uint64_t generation = 0;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
+            changed_.wait(lock, [&] { return stopping_ || mayStart(); });
             if (stopping_)
                 return;
             row = std::move(waiting_.front());
@@ -111,8 +129,12 @@ void GridGlyphMaker::run()
         std::function<void()> onMade;
         {
             const std::lock_guard lock(mutex_);
-            if (generation == generation_)
+            if (generation == generation_) {
+                for (const auto& [c, glyph] : made.glyphs)
+                    if (glyph)
+                        madeBytes_ += static_cast<std::size_t>(glyph->image.sizeInBytes());
                 made_.push_back(std::move(made));
+            }
             making_ = false;
             onMade = onMade_;
         }

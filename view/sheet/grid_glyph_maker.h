@@ -66,11 +66,19 @@ public:
     // Held, the thread starts no row (for tests that need rows it has not
     // made, however fast it is).
     void hold(bool on);
-    // Waits until the thread has made every row asked for (for tests).
+    // Waits until the thread has made every row asked for, or as many as
+    // it may make before they are taken (for tests).
     void waitUntilIdle();
+
+    // What the rows made and not yet taken may hold before the thread waits:
+    // its heap holds no more than that besides its face, however far a held
+    // scroll runs ahead of the window.
+    static constexpr std::size_t MostMadeBytes = 2u << 20;
+    std::size_t madeBytes();
 
 private:
     void run();
+    bool mayStart() const; // under the lock
 
     std::mutex mutex_;
     // A plain condition and a flag of its own, as the line preparer's: the
@@ -83,6 +91,7 @@ private:
     Style style_;
     std::deque<Row> waiting_;
     std::vector<MadeRow> made_;
+    std::size_t madeBytes_ = 0;
     std::function<void()> onMade_;
     std::jthread thread_; // last: started when everything above exists
 };
