@@ -60,18 +60,12 @@ test-thread: deps
 	@cmake --build --preset thread
 	@ctest --preset thread
 
-# Each fuzz target for FUZZ_SECONDS, from the seed corpus in tests/fuzz/corpus.
+# Each fuzz target for FUZZ_SECONDS, from the seed corpus in tests/fuzz/corpus,
+# as many at once as there are cores (scripts/fuzz.sh).
 fuzz: deps
 	@cmake --preset fuzz -G Ninja >/dev/null
 	@cmake --build --preset fuzz
-	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$t build/fuzz/crashes; \
-	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	  build/fuzz/tests/fuzz/fuzz_$$t build/fuzz/corpus/$$t tests/fuzz/corpus/$$t \
-	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/crashes/$$t- -print_final_stats=1 \
-	    2>build/fuzz/$$t.log || { tail -40 build/fuzz/$$t.log; exit 1; }; \
-	  grep -E '^(Done|stat::number_of_executed_units)' build/fuzz/$$t.log; \
-	done
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Benchmarks, never run as tests: figures go to docs/bench and the README's table.
 bench: build

@@ -277,8 +277,8 @@ QWidget* TfontSheetFrm::buildAxesBar()
         const auto face = std::find_if(faces_.begin(), faces_.end(), [&](const glyphane::platform::FamilyFace& f) {
             return f.file.path == drawn_.path && f.file.faceIndex == index && !f.style.empty();
         });
-        // The style fontconfig gives it, in the user's language; else its
-        // name in the font (fontconfig lists no instances on Windows).
+        // The style the system's list gives it, in Japanese where the font
+        // has it; else its name in the font.
         const std::string& own = variations_.instances[n].name;
         names.push_back(face != faces_.end() ? toQString(face->style)
                         : !own.empty()       ? toQString(own)

@@ -16,6 +16,7 @@
 #include "platform/font_finder.h"
 #include "platform/interface_font.h"
 #include "platform/text.h"
+#include "support/named_instances.h"
 #include "view/render/font_files.h"
 #include "view/sheet/glyph_grid.h"
 #include "view/sheet/grid_glyph_maker.h"
@@ -98,10 +99,12 @@ std::unique_ptr<TfontSheetFrm> shownSheet(const std::string& name, const std::st
     return sheet;
 }
 
+// Windows' paths have either separator.
 std::string fileName(const std::string& path)
 {
-    return path.substr(path.find_last_of('/') + 1);
+    return path.substr(path.find_last_of("/\\") + 1);
 }
+
 
 QString pdfText(const QString& pdf)
 {
@@ -167,6 +170,8 @@ class SheetFaces : public testing::TestWithParam<FacesCase> {};
 TEST_P(SheetFaces, ListsEveryFaceOfTheFamilyDrawnFromItsOwnFile)
 {
     const FacesCase& c = GetParam();
+    if (std::string(c.family) == "Fixture Variable Light" && !namedInstancesListed())
+        GTEST_SKIP() << "Wine's GDI lists a variable font once, by its default instance";
     auto sheet = openSheet(c.family);
     ASSERT_TRUE(sheet);
     std::vector<std::string> styles, files;
@@ -188,8 +193,8 @@ TEST_P(SheetFaces, ListsEveryFaceOfTheFamilyDrawnFromItsOwnFile)
 }
 
 // By width, then weight, then slant; a named instance's index holds the
-// instance in its high half (fontconfig gives the default instance as the
-// face itself).
+// instance in its high half (the default instance is the face itself). The
+// same on Windows, whether or not DirectWrite lists the instances.
 INSTANTIATE_TEST_SUITE_P(
     Families, SheetFaces,
     testing::Values(
@@ -198,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"serif-condensed.ttf#0", "serif-light.ttf#0", "serif-regular.ttf#0", "serif-italic.ttf#0",
                    "serif-bold.ttf#0"}},
         FacesCase{"Fixture Serif Light", {"Light"}, {"serif-light.ttf#0"}},
+        // Its style in Japanese, which the font has beside the English one.
+        FacesCase{"Fixture Mincho", {"標準"}, {"mincho-regular.ttf#0"}},
         FacesCase{"Fixture Variable",
                   {"Condensed Bold", "Light", "Regular"},
                   {"variable.ttf#3", "variable.ttf#1", "variable.ttf#0"}},
@@ -367,13 +374,31 @@ TEST(SheetAxes, SlidersMovedByKeysRedrawTheLadderAndNamedInstancesSetThem)
     EXPECT_EQ(drawnWidth(*ladder.sampleLayout(largest)), standard);
 }
 
-class GlyphGridCounts : public testing::TestWithParam<const char*> {};
+// A fixture family and the characters its drawn face has, as the fixture
+// makes it (a space beside them, which no grid counts).
+struct GridCase {
+    const char* family;
+    std::u32string characters;
+};
+
+std::u32string characterRange(char32_t first, char32_t last)
+{
+    std::u32string range;
+    for (char32_t c = first; c <= last; ++c)
+        range += c;
+    return range;
+}
+
+const std::u32string Ascii = characterRange(0x21, 0x7E);
+const std::u32string Kana = characterRange(0x3041, 0x3096) + characterRange(0x30A1, 0x30FA);
+
+class GlyphGridCounts : public testing::TestWithParam<GridCase> {};
 
 // The grid counts from the same character set and the same sets as the
 // details, and shows each set whole, the characters the font lacks in place.
 TEST_P(GlyphGridCounts, AreTheDetailsCounts)
 {
-    const std::string name = GetParam();
+    const std::string name = GetParam().family;
     auto sheet = openSheet(name);
     ASSERT_TRUE(sheet);
     const platform::FontFamily& family = familyNamed(name);
@@ -392,10 +417,8 @@ TEST_P(GlyphGridCounts, AreTheDetailsCounts)
                   details.japanese[k].present);
     }
     // Every character the font has that a font must draw is in one group, once.
-    std::vector<char32_t> drawn;
-    for (char32_t c : platform::faceCharacters(family.face))
-        if (isCountedCharacter(c))
-            drawn.push_back(c);
+    std::vector<char32_t> drawn(GetParam().characters.begin(), GetParam().characters.end());
+    std::sort(drawn.begin(), drawn.end());
     std::vector<char32_t> shown;
     for (const auto& g : groups)
         for (std::size_t i = 0; i < g.characters.size(); ++i)
@@ -406,9 +429,12 @@ TEST_P(GlyphGridCounts, AreTheDetailsCounts)
     EXPECT_EQ(shown, drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, GlyphGridCounts, testing::Values("Fixture Mincho", "Coverage Probe", "Fixture Serif"),
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphGridCounts,
+                         testing::Values(GridCase{"Fixture Mincho", Ascii + Kana + U"亜唖娃阿哀愛挨姶逢葵弌丐丕俱\U0002A6B2"},
+                                         GridCase{"Coverage Probe", Ascii + U"あア亜"},
+                                         GridCase{"Fixture Serif", Ascii}),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.family;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                              return name;
                          });
