@@ -1,10 +1,12 @@
 #pragma once
 // The sheet's glyph grid: every character of the font's groups (the Japanese
 // sets whole, then the blocks it covers), a heading over each group with its
-// counts, a cell for each character, drawn from the glyph cache at the
-// screen's pixels; a character the font lacks shows the missing-glyph mark in
-// its place. Only the rows on screen are drawn, so a font of tens of thousands
-// of characters scrolls as one of a hundred. Hovering a cell or moving the
+// counts, a cell for each character, its glyph at the screen's pixels made on
+// a thread of the grid's own (grid_glyph_maker.h); a character the font lacks
+// shows the missing-glyph mark in its place. Only the rows a scroll brings into
+// view are painted, so a font of tens of thousands of characters scrolls as
+// one of a hundred, and a step of a scroll copies glyphs the thread made
+// ahead of it rather than render them. Hovering a cell or moving the
 // selection tells the character's code point and name; Ctrl+C copies the
 // selected characters.
 #include "listing/glyph_groups.h"
