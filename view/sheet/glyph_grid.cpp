@@ -533,8 +533,10 @@ void GlyphGrid::askAhead()
         const GlyphGroup& g = groups_[group];
         GridGlyphMaker::Row wanted{row, {}};
         const std::size_t from = static_cast<std::size_t>(inGroup) * static_cast<std::size_t>(columns_);
+        // Those kept already are marked as just used, so that the store lets
+        // go of the rows painted before them, not of the rows to come.
         for (std::size_t i = from; i < std::min(g.characters.size(), from + static_cast<std::size_t>(columns_)); ++i)
-            if (g.present[i] && !store_.contains(g.characters[i]))
+            if (g.present[i] && !stored(g.characters[i]))
                 wanted.characters.push_back(g.characters[i]);
         if (!wanted.characters.empty())
             asked.push_back(std::move(wanted));

@@ -78,12 +78,12 @@ public:
     void setStoreBound(std::size_t bytes) { storeBound_ = bytes; }
 
     // Rows ahead of the screen the thread makes after a scroll, in its direction.
-    static constexpr int AheadRows = 6;
+    static constexpr int AheadRows = 5;
     // What the kept glyphs may hold: at pixel ratio 2 (a glyph of 24 points
-    // takes about 14 KB) the rows ahead and a few more, at ratio 1 a screen
-    // and more. What is on screen is in the window already: a paint of the
+    // takes about 14 KB) the rows ahead and one more, at ratio 1 most of a
+    // screen. What is on screen is in the window already: a paint of the
     // whole screen (a resize, the tab shown again) may wait for the thread.
-    static constexpr std::size_t MostStoredBytes = 4u << 20;
+    static constexpr std::size_t MostStoredBytes = 3u << 20;
 
 Q_SIGNALS:
     // What is under the pointer, or at the current cell when the pointer is

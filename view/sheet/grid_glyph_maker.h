@@ -73,7 +73,7 @@ public:
     // What the rows made and not yet taken may hold before the thread waits:
     // its heap holds no more than that besides its face, however far a held
     // scroll runs ahead of the window.
-    static constexpr std::size_t MostMadeBytes = 2u << 20;
+    static constexpr std::size_t MostMadeBytes = 1u << 20;
     std::size_t madeBytes();
 
 private:
