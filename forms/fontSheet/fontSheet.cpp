@@ -50,10 +50,10 @@ using glyphane::view::ListPrinter;
 
 namespace {
 
-// A sheet holds a few faces open and the glyphs of a screen or two: the grid
-// shows a few hundred glyphs at once.
+// A sheet holds a few faces open and the glyphs of the ladder's screen at pixel
+// ratio 2; the glyph grid keeps its own.
 constexpr std::size_t SheetOpenFaces = 8;
-constexpr std::size_t SheetGlyphBytes = 12u << 20;
+constexpr std::size_t SheetGlyphBytes = 4u << 20;
 constexpr int PdfDotsPerInch = 300;
 // A hostile font may list thousands of features; the bar shows the first of them.
 constexpr int MostFeaturesShown = 240;

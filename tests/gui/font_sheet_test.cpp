@@ -19,11 +19,14 @@
 #include "support/named_instances.h"
 #include "view/render/font_files.h"
 #include "view/sheet/glyph_grid.h"
+#include "view/sheet/grid_glyph_maker.h"
 #include "view/sheet/sample_column.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -804,3 +807,176 @@ TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
 }
 
 } // namespace
+
+// The glyph grid's glyphs come from its own thread: a paint into the window
+// renders none itself, leaves the cells it cannot draw empty, and paints them
+// when the thread has made them, as a grab paints the grid at once.
+class GlyphGridThread : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sheet = shownSheet("Fixture Mincho", "Ab");
+        ASSERT_TRUE(sheet);
+        sheet->resize(640, 480);
+        tabs = sheet->findChild<QTabWidget*>("SheetTabs");
+        grid = sheet->glyphGrid();
+        ASSERT_TRUE(tabs && grid);
+    }
+    void showGrid()
+    {
+        tabs->setCurrentWidget(grid->parentWidget());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isVisible() && grid->viewport()->width() > 100; }));
+        QCoreApplication::processEvents();
+    }
+    void waitForTheThread()
+    {
+        for (int k = 0; k < 3; ++k) {
+            grid->maker().waitUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The grid as the window's backing store holds it, at device pixels.
+    QImage inWindow() const
+    {
+        QBackingStore* store = sheet->backingStore();
+        if (!store || store->paintDevice()->devType() != QInternal::Image)
+            return {};
+        const auto* image = static_cast<const QImage*>(store->paintDevice());
+        const double ratio = image->devicePixelRatio();
+        const QPoint at = grid->viewport()->mapTo(sheet.get(), QPoint());
+        const QRect device(QPointF(at * ratio).toPoint(), QSizeF(grid->viewport()->size() * ratio).toSize());
+        return image->copy(device).convertToFormat(QImage::Format_RGB32);
+    }
+    std::unique_ptr<TfontSheetFrm> sheet;
+    QTabWidget* tabs = nullptr;
+    view::GlyphGrid* grid = nullptr;
+};
+
+TEST_F(GlyphGridThread, APaintLeavesCellsForTheThreadWhichDrawsThemAsAGrabWould)
+{
+    grid->maker().hold(true);
+    showGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() > 0; }));
+    EXPECT_EQ(grid->glyphsMadeHere(), 0u);
+    EXPECT_EQ(grid->storedBytes(), 0u);
+
+    grid->maker().hold(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() == 0; }));
+    EXPECT_EQ(grid->glyphsMadeHere(), 0u);
+    const QImage painted = inWindow();
+    ASSERT_FALSE(painted.isNull());
+    const QImage grabbed = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, grabbed);
+}
+
+// After a paint the thread makes the rows on screen and AheadRows rows past
+// them, no more.
+TEST_F(GlyphGridThread, MakesTheRowsAheadAndNoMore)
+{
+    showGrid();
+    waitForTheThread();
+    const int size = grid->cellSize();
+    const int bottom = grid->viewport()->height() - 1;
+    const auto rowOf = [&](std::size_t cell) { return grid->cellRect(cell).top(); };
+    std::size_t madeAhead = 0, beyond = 0, presentBeyond = 0;
+    for (std::size_t cell = 0; cell < grid->cellCount(); ++cell) {
+        const int top = rowOf(cell);
+        if (top <= bottom || !grid->presentAt(cell))
+            continue;
+        // Rows after the last one on screen, counted from 1.
+        const int ahead = (top - (bottom / size) * size + size - 1) / size;
+        if (top >= bottom + 1 + view::GlyphGrid::AheadRows * size + 2 * size) {
+            ++presentBeyond;
+            beyond += grid->storedAt(cell);
+        } else if (ahead >= 1 && top + size <= bottom + 1 + view::GlyphGrid::AheadRows * size) {
+            madeAhead += grid->storedAt(cell);
+            EXPECT_TRUE(grid->storedAt(cell)) << std::hex << unsigned(grid->characterOf(cell));
+        }
+    }
+    EXPECT_GT(madeAhead, 0u);
+    ASSERT_GT(presentBeyond, 0u) << "the fixture has glyphs past the rows ahead";
+    EXPECT_EQ(beyond, 0u);
+}
+
+// However far the grid is scrolled, what it keeps stays within its bound.
+TEST_F(GlyphGridThread, KeepsItsGlyphsWithinItsBound)
+{
+    constexpr std::size_t Bound = 24 * 1024;
+    grid->setStoreBound(Bound);
+    showGrid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    std::size_t most = 0;
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2) {
+        bar->setValue(value);
+        waitForTheThread();
+        most = std::max(most, grid->storedBytes());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() == 0; })) << value;
+    }
+    EXPECT_GT(most, Bound / 2);
+    EXPECT_LE(most, Bound);
+}
+
+// Moving the current cell paints its rows, not the screen: a paint of the
+// whole screen would wait for glyphs the thread has let go.
+TEST_F(GlyphGridThread, AnArrowKeyPaintsOnlyTheRowsItChanges)
+{
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    showGrid();
+    grid->setFocus();
+    // A's row a little below the top, so that the keys below scroll nothing.
+    const std::size_t a = grid->cellOf(U'A').value();
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + grid->cellRect(a).top()
+                                        - 2 * grid->cellSize());
+    waitForTheThread();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(a).center());
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    grid->viewport()->installEventFilter(&painted);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    grid->viewport()->removeEventFilter(&painted);
+    ASSERT_FALSE(painted.region.isEmpty());
+    EXPECT_LE(painted.region.boundingRect().height(), 2 * grid->cellSize());
+}
+
+// The thread stops making rows that are not taken once they hold its bound.
+TEST(GridGlyphMaker, WaitsWhenWhatItMadeIsNotTaken)
+{
+    const platform::FontFamily& family = familyNamed("Fixture Mincho");
+    view::GridGlyphMaker maker;
+    maker.setStyle({platform::FontFile{family.file, family.faceIndex}, 200, 1, qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    std::vector<view::GridGlyphMaker::Row> rows;
+    for (std::size_t r = 0; r < 40; ++r)
+        rows.push_back({r, {U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H'}});
+    maker.prepare(rows);
+    maker.waitUntilIdle();
+    const std::size_t held = maker.madeBytes();
+    auto made = maker.take();
+    ASSERT_FALSE(made.empty());
+    std::size_t rowBytes = 0;
+    for (const auto& [c, glyph] : made.front().glyphs) {
+        ASSERT_TRUE(glyph);
+        rowBytes += static_cast<std::size_t>(glyph->image.sizeInBytes());
+    }
+    EXPECT_LT(made.size(), rows.size());
+    EXPECT_GE(held, view::GridGlyphMaker::MostMadeBytes);
+    EXPECT_LT(held, view::GridGlyphMaker::MostMadeBytes + rowBytes);
+    // Taken, the rest are made.
+    maker.waitUntilIdle();
+    std::size_t all = made.size();
+    for (int k = 0; k < 100 && all < rows.size(); ++k) {
+        all += maker.take().size();
+        maker.waitUntilIdle();
+    }
+    EXPECT_EQ(all, rows.size());
+}
