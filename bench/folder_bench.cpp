@@ -91,18 +91,31 @@ int main(int argc, char** argv)
     const StringList catalogue = buildCatalogue(platform::screenFontNames(installed), keyOf);
     std::size_t entries = catalogue.count();
     std::size_t families = installed.size();
+    const auto since = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    };
+    const double installedMs = since(start);
+    // Where the folder's time goes: its files read, their families made, the
+    // families sorted into the catalogue.
+    double readMs = 0;
+    double familiesMs = 0;
     std::unique_ptr<platform::FolderFaces> faces;
     if (folder) {
         const std::atomic<bool> stop{false};
+        auto step = std::chrono::steady_clock::now();
         faces = platform::readFolderFaces(std::vector<std::string>(argv + 2, argv + argc), stop);
+        readMs = since(step);
+        step = std::chrono::steady_clock::now();
         const std::vector<platform::FontFamily> read = platform::folderFamilies({faces.get()});
+        familiesMs = since(step);
         entries = mergeFolderNames(catalogue, platform::screenFontNames(read), keyOf).size();
         families = read.size();
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = since(start);
     std::printf("{\"mode\": \"%s\", \"ms\": %.1f, \"families\": %zu, \"entries\": %zu, \"font_files\": %zu, "
-                "\"not_fonts\": %zu, \"unreadable\": %zu, \"walk_ms\": %.1f, \"peak_rss_mb\": %.1f}\n",
+                "\"not_fonts\": %zu, \"unreadable\": %zu, \"walk_ms\": %.1f, \"installed_ms\": %.1f, "
+                "\"read_ms\": %.1f, \"families_ms\": %.1f, \"peak_rss_mb\": %.1f}\n",
                 argv[1], ms, families, entries, faces ? faces->fontFiles : 0, faces ? faces->notFonts : 0,
-                faces ? faces->unreadable : 0, walkMs, peakRssMb());
+                faces ? faces->unreadable : 0, walkMs, installedMs, readMs, familiesMs, peakRssMb());
     return 0;
 }

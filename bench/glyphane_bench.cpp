@@ -69,6 +69,7 @@
 #include <cstdio>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -571,6 +572,99 @@ std::string unfinishedFields(const glyphane::view::FontListView& view)
         + ", \"lines_resized_when_finished\": " + std::to_string(statistics.linesResizedWhenFinished);
 }
 
+// Where each frame of held input goes, told by the events themselves: the
+// input's arrival at its widget, the viewport's paint event, the view's own
+// time in that paint (its statistics) and the scroll bar's paint event. What
+// lies between the input and the viewport's paint is the input's handling (the
+// scroll model, lines made there); between the two paint events and outside
+// the view's paint, Qt's painting of the window round it; after the bar's
+// paint event, the bar's paint and Qt's flush of the backing store.
+class FrameParts : public QObject {
+public:
+    struct Parts {
+        double input = 0;
+        double viewPaint = 0;
+        double qtAroundView = 0;
+        double barAndFlush = 0;
+    };
+
+    FrameParts(const glyphane::view::FontListView& view, const QScrollBar& bar) : view_(view), bar_(bar)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FrameParts() override { qApp->removeEventFilter(this); }
+
+    // The parts of each of `frames` (the last frames seen, one each).
+    std::vector<Parts> of(const std::vector<double>& frames) const
+    {
+        std::vector<Parts> parts;
+        std::vector<const Seen*> complete;
+        for (const Seen& seen : seen_)
+            if (seen.viewport && seen.bar)
+                complete.push_back(&seen);
+        if (complete.size() < frames.size())
+            return parts;
+        complete.erase(complete.begin(), complete.end() - static_cast<std::ptrdiff_t>(frames.size()));
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            const Seen& seen = *complete[k];
+            const auto ms = [](Clock::time_point from, Clock::time_point to) {
+                return std::chrono::duration<double, std::milli>(to - from).count();
+            };
+            Parts p;
+            p.input = ms(seen.input, *seen.viewport);
+            p.viewPaint = seen.viewPaintMs;
+            p.qtAroundView = ms(*seen.viewport, *seen.bar) - seen.viewPaintMs;
+            p.barAndFlush = frames[k] - ms(seen.input, *seen.bar);
+            parts.push_back(p);
+        }
+        return parts;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const auto now = Clock::now();
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            if (!open_) {
+                seen_.push_back({now, {}, {}, 0});
+                open_ = true;
+            }
+            break;
+        case QEvent::Paint:
+            if (!open_)
+                break;
+            if (object == view_.viewport()) {
+                seen_.back().viewport = now;
+                paintedBefore_ = view_.statistics().paintMs;
+            } else if (object == &bar_ && seen_.back().viewport) {
+                seen_.back().bar = now;
+                seen_.back().viewPaintMs = view_.statistics().paintMs - paintedBefore_;
+                open_ = false;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    struct Seen {
+        Clock::time_point input;
+        std::optional<Clock::time_point> viewport;
+        std::optional<Clock::time_point> bar;
+        double viewPaintMs;
+    };
+    const glyphane::view::FontListView& view_;
+    const QScrollBar& bar_;
+    std::vector<Seen> seen_;
+    bool open_ = false;
+    double paintedBefore_ = 0;
+};
+
 // Held input in a 1920x1080 window, in real time, each event through the
 // window's own path (the window system's for keys and the mouse, the top-level
 // window's for the wheel) as the platform would deliver it:
@@ -598,7 +692,33 @@ int heldInput(const QString& input, const QString& sample)
     PacedFrames::waitUntil(Clock::now() + std::chrono::milliseconds(200));
 
     bool atEnd = true; // for the drag: whether the bar ended at its end
-    const std::vector<double> frames = glyphane::bench::heldInputFrames(input, window, view->viewport(), bar, atEnd);
+    std::vector<double> frames;
+    std::vector<double> cpu;
+    std::vector<FrameParts::Parts> parts;
+    {
+        const FrameParts watch(*view, *bar);
+        frames = glyphane::bench::heldInputFrames(input, window, view->viewport(), bar, atEnd, &cpu);
+        parts = watch.of(frames);
+    }
+    // The frames' time by part, summed, and the worst frame's parts.
+    FrameParts::Parts sum;
+    for (const FrameParts::Parts& p : parts) {
+        sum.input += p.input;
+        sum.viewPaint += p.viewPaint;
+        sum.qtAroundView += p.qtAroundView;
+        sum.barAndFlush += p.barAndFlush;
+    }
+    const auto worst = std::max_element(frames.begin(), frames.end());
+    const FrameParts::Parts worstParts
+        = parts.size() == frames.size() && worst != frames.end() ? parts[worst - frames.begin()] : FrameParts::Parts{};
+    const auto partsJson = [](const FrameParts::Parts& p) {
+        char text[160];
+        std::snprintf(text, sizeof text, "{\"input\": %.3f, \"view_paint\": %.3f, \"qt_around_view\": %.3f, \"bar_and_flush\": %.3f}",
+                      p.input, p.viewPaint, p.qtAroundView, p.barAndFlush);
+        return std::string(text);
+    };
+    const double framesMs = std::accumulate(frames.begin(), frames.end(), 0.0);
+    const glyphane::bench::FrameSummary cpuSummary = glyphane::bench::summarise(cpu);
     if (frames.empty())
         return 2;
     if (view->scrollPixels() <= 0)
@@ -606,10 +726,10 @@ int heldInput(const QString& input, const QString& sample)
     const glyphane::bench::FrameSummary summary = glyphane::bench::summarise(frames);
     std::printf("{\"input\": \"%s\", \"fonts\": %zu, \"ratio\": %.2f, \"frames\": %zu, \"worst_frame_ms\": %.3f, "
                 "\"median_frame_ms\": %.3f, \"frames_over_16ms\": %td, \"moved_px\": %lld, \"at_end\": %s, "
-                "\"rss_kb\": %ld%s}\n",
+                "\"rss_kb\": %ld, \"frames_ms\": %.3f, \"worst_frame_cpu_ms\": %.3f, \"median_frame_cpu_ms\": %.3f, \"parts_ms\": %s, \"worst_frame_parts_ms\": %s%s}\n",
                 qPrintable(input), window.fontList().count(), view->devicePixelRatioF(), frames.size(), summary.worst,
                 summary.median, summary.over16, static_cast<long long>(view->scrollPixels()), atEnd ? "true" : "false",
-                peakRssKb(),
+                peakRssKb(), framesMs, cpuSummary.worst, cpuSummary.median, partsJson(sum).c_str(), partsJson(worstParts).c_str(),
                 unfinishedFields(*view).c_str());
     return 0;
 }

@@ -21,6 +21,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include <time.h>
+
 namespace glyphane::bench {
 
 // Events sent at a steady rate in real time, each timed until the frame it makes
@@ -40,12 +42,24 @@ public:
     void frame(Send send, std::initializer_list<QWidget*> painted)
     {
         waitUntil(due_);
+        const double cpuStart = threadCpuMs();
         const auto start = Clock::now();
         send();
         for (QWidget* widget : painted)
             widget->repaint();
         times_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpuTimes_.push_back(threadCpuMs() - cpuStart);
         due_ += interval_;
+    }
+    // The CPU time the window's thread spent in each frame: what the frame
+    // costs whatever else the machine runs (a loaded machine stretches the
+    // frame's time, not this).
+    const std::vector<double>& cpuTimes() const { return cpuTimes_; }
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
     // Runs the event loop until `when`, without timing it.
     static void waitUntil(Clock::time_point when)
@@ -66,6 +80,7 @@ private:
     std::chrono::microseconds interval_;
     Clock::time_point due_;
     std::vector<double> times_;
+    std::vector<double> cpuTimes_;
 };
 
 // Held input in `window`, in real time, each event through the window's own
@@ -79,10 +94,11 @@ private:
 //   drag    the scroll bar's slider pressed and dragged from the bar's start
 //           to its end (its right end to its left for a bar shown inverted,
 //           as a right-to-left list's is) in one second, 60 moves, then released
-// Each frame's time; none for an unknown input or a bar with no slider.
+// Each frame's time (and into `cpuTimes`, if given, the CPU time the window's
+// thread spent in each); none for an unknown input or a bar with no slider.
 // `atEnd` says whether a dragged bar ended at its end.
 inline std::vector<double> heldInputFrames(const QString& input, QWidget& window, QWidget* viewport, QScrollBar* bar,
-                                           bool& atEnd)
+                                           bool& atEnd, std::vector<double>* cpuTimes = nullptr)
 {
     QWindow* handle = window.windowHandle();
     const auto inWindow = [&](QWidget* widget, QPoint point) { return QPointF(widget->mapTo(&window, point)); };
@@ -100,6 +116,8 @@ inline std::vector<double> heldInputFrames(const QString& input, QWidget& window
                     QApplication::sendEvent(handle, &wheel);
                 },
                 {viewport, bar});
+        if (cpuTimes)
+            *cpuTimes = paced.cpuTimes();
         return paced.times();
     }
     if (input == "arrows" || input == "pages") {
@@ -112,6 +130,8 @@ inline std::vector<double> heldInputFrames(const QString& input, QWidget& window
             paced.frame([&] { qt_handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(), true, 1); },
                         {viewport, bar});
         qt_handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+        if (cpuTimes)
+            *cpuTimes = paced.cpuTimes();
         return paced.times();
     }
     if (input != "drag")
@@ -158,6 +178,8 @@ inline std::vector<double> heldInputFrames(const QString& input, QWidget& window
     // Lines measured while the drag painted them can lengthen the list
     // after the last move: the end is then a little further than the bar went.
     atEnd = bar->value() == bar->maximum();
+    if (cpuTimes)
+        *cpuTimes = paced.cpuTimes();
     return paced.times();
 }
 

@@ -169,6 +169,7 @@ def measure(build, name, runs):
     for ratio in RATIOS:
         for held in HELD_INPUTS:
             samples["%s%d_worst" % (held, ratio)] = []
+            samples["%s%d_worst_cpu" % (held, ratio)] = []
     unfinished = {"lines_shown_unfinished": [], "worst_finish_ms": [], "lines_resized_when_finished": []}
     env2 = dict(env, QT_SCALE_FACTOR="2")
     fonts = 0
@@ -220,6 +221,7 @@ def measure(build, name, runs):
             for held in HELD_INPUTS:
                 out = json_of([bench, "held", held, SAMPLE], ratio_env)
                 samples["%s%d_worst" % (held, ratio)].append(out["worst_frame_ms"])
+                samples["%s%d_worst_cpu" % (held, ratio)].append(out["worst_frame_cpu_ms"])
                 held_rss = max(held_rss, out["rss_kb"])
                 for k in unfinished:
                     if k in out:
@@ -361,6 +363,17 @@ def write_markdown(results, path, runs):
         if with_unfinished:
             cells += [fmt(r[k]) if k in r else "–"
                       for k in ("lines_shown_unfinished", "worst_finish_ms", "lines_resized_when_finished")]
+        lines.append("| " + " | ".join(cells) + " |")
+    # The same frames in the window thread's CPU time: what a loaded machine
+    # does not stretch (a frame waiting for a core counts here only as it runs).
+    lines.append("")
+    lines.append("The same held input, the worst frame in the window thread's CPU time:")
+    lines.append("")
+    header = ["set"] + ["%s ×%d" % (HELD_NAMES[h], ratio) for ratio in RATIOS for h in HELD_INPUTS]
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "---|" * len(header))
+    for r in results:
+        cells = [r["set"]] + [fmt(r.get("%s%d_worst_cpu" % (h, ratio))) for ratio in RATIOS for h in HELD_INPUTS]
         lines.append("| " + " | ".join(cells) + " |")
     lines += pdf_table(results)
     by_set = {r["set"]: r for r in results}

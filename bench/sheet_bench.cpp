@@ -8,7 +8,9 @@
 // painted in the face at the new coordinates; the glyph grid
 // scrolled top to bottom three rows a frame, as the wheel scrolls it, each
 // frame's time, and the same at the wheel's pace (a step each 1/60 s, idle
-// between steps), with the window thread's processor time for each; the memory the process holds with the main window listed, with
+// between steps), with the window thread's processor time for each, and how
+// many frames of each left cells empty for glyphs the grid's thread had not
+// made yet; the memory the process holds with the main window listed, with
 // the sheet open and scrolled, and after it is closed.
 //   glyphane_sheet_bench --shot DIR [FAMILY] [--dark]
 // saves each tab of a 900x640 sheet as DIR/sheet-TAB.png, for looking at.
@@ -221,6 +223,7 @@ int main(int argc, char** argv)
     grid->viewport()->repaint();
     const double glyphTabMs = msSince(toGlyphs);
     std::vector<double> frames;
+    std::size_t framesUnfinished = 0, pacedUnfinished = 0;
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = 3 * grid->cellSize();
     // As the wheel scrolls it: the bar moves, the window paints what came into view.
@@ -229,8 +232,10 @@ int main(int argc, char** argv)
         bar->setValue(value + step);
         QCoreApplication::processEvents();
         frames.push_back(msSince(start));
+        framesUnfinished += grid->unfinishedRows() > 0;
     }
     const double scrolledMb = residentMb();
+    const double storedMb = grid->storedBytes() / (1024.0 * 1024.0);
     // Back up a screen and down again: the glyphs are in the cache now.
     std::vector<double> again;
     for (int value = bar->value(); value > std::max(0, bar->value() - 20 * step); value -= step) {
@@ -267,6 +272,7 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         paced.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
         pacedCpu.push_back(threadCpuMs() - cpu);
+        pacedUnfinished += grid->unfinishedRows() > 0;
     }
     std::sort(pacedCpu.begin(), pacedCpu.end());
     const double pacedCpuMedian = pacedCpu.empty() ? 0 : pacedCpu[pacedCpu.size() / 2];
@@ -304,8 +310,9 @@ int main(int argc, char** argv)
     const double closedAgainMb = residentMb();
     std::printf("{\"family\": \"%s\", \"faces\": %zu, \"glyphs\": %zu, \"ratio\": %.1f, \"made_ms\": %.1f, \"exposed_ms\": %.1f, \"first_screen_ms\": %.1f, "
                 "\"feature_toggle_ms\": %.1f, \"axis_step_median_ms\": %.1f, \"axis_step_worst_ms\": %.1f, \"glyph_tab_ms\": %.1f, \"scroll_frames\": %zu, \"scroll_median_ms\": %.2f, \"scroll_worst_ms\": %.2f, \"scroll_cached_worst_ms\": %.2f, \"whole_screen_worst_ms\": %.2f, \"paced_scroll_median_ms\": %.2f, \"paced_scroll_worst_ms\": %.2f, \"paced_scroll_cpu_median_ms\": %.2f, \"paced_scroll_cpu_worst_ms\": %.2f, "
+                "\"frames_unfinished\": %zu, \"paced_unfinished\": %zu, \"grid_stored_mb\": %.1f, "
                 "\"listed_mb\": %.1f, \"open_mb\": %.1f, \"scrolled_mb\": %.1f, \"closed_mb\": %.1f, \"closed_again_mb\": %.1f}\n",
                 family.c_str(), faces, glyphs, window.devicePixelRatioF(), madeMs, exposedMs, firstScreenMs, toggleMs, axisMedian, axisWorst, glyphTabMs, frames.size(),
-                median, worst, cachedWorst, wholeWorst, pacedMedian, pacedWorst, pacedCpuMedian, pacedCpuWorst, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
+                median, worst, cachedWorst, wholeWorst, pacedMedian, pacedWorst, pacedCpuMedian, pacedCpuWorst, framesUnfinished, pacedUnfinished, storedMb, listedMb, openMb, scrolledMb, closedMb, closedAgainMb);
     return 0;
 }

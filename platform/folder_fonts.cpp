@@ -1,10 +1,10 @@
 #include "folder_fonts.h"
 
+#include "folder_face.h"
 #include "folder_walk.h"
 #include "font_config.h"
 #include "font_file_reader.h"
 
-#include <fontconfig/fcfreetype.h>
 
 #include FT_MULTIPLE_MASTERS_H
 
@@ -66,17 +66,17 @@ void add(std::vector<FcPattern*>& faces, FcPattern* face)
 // instance, set to that instance while it is read.
 void queryFace(std::vector<FcPattern*>& faces, FT_Face face, const std::string& path, int index)
 {
-    const auto* file = reinterpret_cast<const FcChar8*>(path.c_str());
-    add(faces, FcFreeTypeQueryFace(face, file, static_cast<unsigned>(index), nullptr));
+    FolderFace read(face, path);
+    const auto faceIndex = static_cast<unsigned>(index);
+    add(faces, read.query(faceIndex));
     const long instances = std::min<long>(face->style_flags >> 16, MaxInstancesPerFace);
     if (instances <= 0 || !FT_HAS_MULTIPLE_MASTERS(face))
         return;
-    add(faces, FcFreeTypeQueryFace(face, file, (0x8000u << 16) | static_cast<unsigned>(index), nullptr));
+    add(faces, read.query((0x8000u << 16) | faceIndex));
     for (long instance = 1; instance <= instances; ++instance) {
         if (FT_Set_Named_Instance(face, static_cast<FT_UInt>(instance)) != 0)
             continue;
-        add(faces, FcFreeTypeQueryFace(face, file, (static_cast<unsigned>(instance) << 16) | static_cast<unsigned>(index),
-                                       nullptr));
+        add(faces, read.query((static_cast<unsigned>(instance) << 16) | faceIndex));
     }
     FT_Set_Named_Instance(face, 0);
 }
@@ -98,8 +98,9 @@ Outcome readFile(FT_Library library, const std::string& path, std::vector<FcPatt
     return Outcome::Font;
 }
 
-// Reading a file is mostly working out its characters and languages, which
-// takes the processor, not the disk: the files are shared among a few threads,
+// Reading a file is opening it and reading its tables, names and character
+// maps, which take the processor more than the disk once the files are in the
+// page cache: the files are shared among a few threads,
 // each with a FreeType of its own, and their faces kept in the files' order.
 // A reader more is started for each so many files the walk finds.
 constexpr unsigned MaxReaders = 16;

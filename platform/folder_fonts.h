@@ -2,8 +2,9 @@
 // The fonts of folders and files the user opened, that are not installed. Each
 // file is opened the one way the program opens font files (font_file_reader:
 // without blocking, regular files only, read with pread), and each face read
-// as fontconfig reads an installed one, so that its families are named and
-// grouped by the same rules. Runs on any thread; nothing here touches Qt.
+// for what the program uses of it by fontconfig's rules for an installed one
+// (folder_face.h), so that its families are named and grouped by the same
+// rules. Runs on any thread; nothing here touches Qt.
 #include "font_families.h"
 
 #include <fontconfig/fontconfig.h>

@@ -3,6 +3,7 @@
 #include FT_WINFONTS_H
 
 #include <algorithm>
+#include <iterator>
 
 namespace glyphane::platform {
 
@@ -66,23 +67,48 @@ std::vector<char32_t> FaceCharacters::all()
 {
     if (raster_)
         return *raster_;
+    return mappedCharacters(reader_->face());
+}
+
+namespace {
+
+// A control character counts only where its glyph has an outline: old CID
+// fonts map them to their space glyph.
+bool drawsControl(FT_Face face, FT_UInt glyph)
+{
+    return FT_Load_Glyph(face, glyph, FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH | FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0
+           && !(face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours == 0);
+}
+
+} // namespace
+
+std::vector<char32_t> mappedCharacters(FT_Face face)
+{
     std::vector<char32_t> characters;
-    FT_Face face = reader_->face();
+    bool symbol = false;
     for (const FT_Encoding encoding : {FT_ENCODING_UNICODE, FT_ENCODING_MS_SYMBOL}) {
         if (FT_Select_Charmap(face, encoding) != 0)
             continue;
+        symbol = symbol || encoding == FT_ENCODING_MS_SYMBOL;
         FT_UInt glyph = 0;
         for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
-            if (mapped(encoding, static_cast<char32_t>(c)))
+            if (c > 0x1F || drawsControl(face, glyph))
                 characters.push_back(static_cast<char32_t>(c));
     }
-    if (symbol_)
-        for (char32_t c = 0; c < 0x100; ++c)
-            if (has(c))
-                characters.push_back(c);
     std::sort(characters.begin(), characters.end());
     characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
-    return characters;
+    if (!symbol)
+        return characters;
+    // As Windows reads a symbol font: its private-use page stands for the
+    // bytes too.
+    std::vector<char32_t> bytes;
+    for (auto it = std::lower_bound(characters.begin(), characters.end(), char32_t{0xF000});
+         it != characters.end() && *it < 0xF100; ++it)
+        bytes.push_back(*it - 0xF000);
+    std::vector<char32_t> all;
+    all.reserve(characters.size() + bytes.size());
+    std::set_union(characters.begin(), characters.end(), bytes.begin(), bytes.end(), std::back_inserter(all));
+    return all;
 }
 
 } // namespace glyphane::platform

@@ -42,4 +42,9 @@ private:
 // other face.
 std::optional<std::vector<char32_t>> rasterCharacters(FT_Face face);
 
+// The characters of a face's Unicode and symbol maps by the rule above,
+// ascending: what fontconfig reads into a face's character set. Leaves the
+// face's current map changed.
+std::vector<char32_t> mappedCharacters(FT_Face face);
+
 } // namespace glyphane::platform

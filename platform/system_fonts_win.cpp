@@ -69,9 +69,9 @@ std::string languageOf(const std::wstring& locale)
     return tag.substr(0, tag.find('-'));
 }
 
-// One kind of family name in each language the font has it in, the English
-// (United States) one first.
-std::vector<LocalizedName> namesOf(IDWriteFont* font, DWRITE_INFORMATIONAL_STRING_ID kind)
+} // namespace
+
+std::vector<LocalizedName> informationalStrings(IDWriteFont* font, DWRITE_INFORMATIONAL_STRING_ID kind)
 {
     std::vector<LocalizedName> names;
     ComPtr<IDWriteLocalizedStrings> strings;
@@ -100,6 +100,27 @@ std::vector<LocalizedName> namesOf(IDWriteFont* font, DWRITE_INFORMATIONAL_STRIN
     }
     return names;
 }
+
+std::vector<LocalizedName> declaredNamesOfKind(const DeclaredNames& declared, std::uint16_t nameId)
+{
+    std::vector<LocalizedName> names;
+    for (const auto& record : declared.records) {
+        wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+        if (record.nameId != nameId || record.text.empty()
+            || LCIDToLocaleName(MAKELCID(record.languageId, SORT_DEFAULT), locale, LOCALE_NAME_MAX_LENGTH, 0) == 0)
+            continue;
+        LocalizedName entry{toUtf8(std::wstring(record.text.begin(), record.text.end())), languageOf(locale)};
+        if (std::any_of(names.begin(), names.end(), [&](const LocalizedName& n) { return n.name == entry.name; }))
+            continue;
+        if (record.languageId == 0x0409) // English (United States) first, as DirectWrite gives it
+            names.insert(names.begin(), std::move(entry));
+        else
+            names.push_back(std::move(entry));
+    }
+    return names;
+}
+
+namespace {
 
 // The face's file and index, from its reference where DirectWrite has one
 // (no face is made), else from the face itself.
@@ -141,14 +162,14 @@ void addFaces(IDWriteFontCollection* collection, std::vector<SystemFace>& faces)
             if (!file)
                 continue;
             SystemFace face;
-            face.legacyNames = namesOf(font.Get(), DWRITE_INFORMATIONAL_STRING_WIN32_FAMILY_NAMES);
+            face.legacyNames = informationalStrings(font.Get(), DWRITE_INFORMATIONAL_STRING_WIN32_FAMILY_NAMES);
             if (face.legacyNames.empty())
                 continue;
             for (const auto kind : {DWRITE_INFORMATIONAL_STRING_WWS_FAMILY_NAME,
                                     DWRITE_INFORMATIONAL_STRING_TYPOGRAPHIC_FAMILY_NAMES,
                                     DWRITE_INFORMATIONAL_STRING_WIN32_FAMILY_NAMES})
                 for (auto& name : kind == DWRITE_INFORMATIONAL_STRING_WIN32_FAMILY_NAMES ? face.legacyNames
-                                                                                          : namesOf(font.Get(), kind))
+                                                                                          : informationalStrings(font.Get(), kind))
                     if (std::none_of(face.names.begin(), face.names.end(),
                                      [&](const LocalizedName& n) { return n.name == name.name; }))
                         face.names.push_back(name);
@@ -313,29 +334,12 @@ void addDeclaredFaces(const std::vector<FontFile>& files, std::vector<SystemFace
         const auto declared = declaredNames(file, {Legacy, Typographic, Wws});
         if (!declared)
             continue;
-        const auto namesOfKind = [&](std::uint16_t kind) {
-            std::vector<LocalizedName> names;
-            for (const auto& record : declared->records) {
-                wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
-                if (record.nameId != kind || record.text.empty()
-                    || LCIDToLocaleName(MAKELCID(record.languageId, SORT_DEFAULT), locale, LOCALE_NAME_MAX_LENGTH, 0) == 0)
-                    continue;
-                LocalizedName entry{toUtf8(std::wstring(record.text.begin(), record.text.end())), languageOf(locale)};
-                if (std::any_of(names.begin(), names.end(), [&](const LocalizedName& n) { return n.name == entry.name; }))
-                    continue;
-                if (record.languageId == 0x0409) // English (United States) first, as DirectWrite gives it
-                    names.insert(names.begin(), std::move(entry));
-                else
-                    names.push_back(std::move(entry));
-            }
-            return names;
-        };
         SystemFace face;
-        face.legacyNames = namesOfKind(Legacy);
+        face.legacyNames = declaredNamesOfKind(*declared, Legacy);
         if (face.legacyNames.empty())
             continue;
         for (const std::uint16_t kind : {Wws, Typographic, Legacy})
-            for (auto& name : namesOfKind(kind))
+            for (auto& name : declaredNamesOfKind(*declared, kind))
                 if (std::none_of(face.names.begin(), face.names.end(),
                                  [&](const LocalizedName& n) { return n.name == name.name; }))
                     face.names.push_back(std::move(name));

@@ -7,11 +7,13 @@
 // Windows before 10 or under Wine. Those are also made known to GDI for this
 // process before it lists its names, so that the screen font list has them.
 #include "font_file.h"
+#include "font_headers.h"
 #include "listing/family_names.h"
 
 #include <dwrite.h>
 #include <wrl/client.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,15 @@ const std::vector<SystemFace>& systemFaces();
 // vertical-writing twins included), each once, in GDI's order; asked anew at
 // each call.
 std::vector<std::string> screenFaceNames();
+
+// One kind of the face's informational strings (its family names, its style
+// names) in each language the font has it in, the English (United States)
+// one first, each language in fontconfig's spelling ("en", "ja", "zh-tw").
+std::vector<LocalizedName> informationalStrings(IDWriteFont* font, DWRITE_INFORMATIONAL_STRING_ID kind);
+
+// The same of the name records of one name ID that a face's table declares,
+// each text once.
+std::vector<LocalizedName> declaredNamesOfKind(const DeclaredNames& declared, std::uint16_t nameId);
 
 // A path in the spelling the C runtime's calls take: without the object
 // manager's prefix ("\??\C:\...") that some of Windows' calls give.

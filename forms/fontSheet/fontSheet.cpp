@@ -50,10 +50,10 @@ using glyphane::view::ListPrinter;
 
 namespace {
 
-// A sheet holds a few faces open and the glyphs of a screen or two: the grid
-// shows a few hundred glyphs at once.
+// A sheet holds a few faces open and the glyphs of the ladder's screen at pixel
+// ratio 2; the glyph grid keeps its own.
 constexpr std::size_t SheetOpenFaces = 8;
-constexpr std::size_t SheetGlyphBytes = 12u << 20;
+constexpr std::size_t SheetGlyphBytes = 4u << 20;
 constexpr int PdfDotsPerInch = 300;
 // A hostile font may list thousands of features; the bar shows the first of them.
 constexpr int MostFeaturesShown = 240;
@@ -277,8 +277,8 @@ QWidget* TfontSheetFrm::buildAxesBar()
         const auto face = std::find_if(faces_.begin(), faces_.end(), [&](const glyphane::platform::FamilyFace& f) {
             return f.file.path == drawn_.path && f.file.faceIndex == index && !f.style.empty();
         });
-        // The style fontconfig gives it, in the user's language; else its
-        // name in the font (fontconfig lists no instances on Windows).
+        // The style the system's list gives it, in Japanese where the font
+        // has it; else its name in the font.
         const std::string& own = variations_.instances[n].name;
         names.push_back(face != faces_.end() ? toQString(face->style)
                         : !own.empty()       ? toQString(own)

@@ -16,13 +16,17 @@
 #include "platform/font_finder.h"
 #include "platform/interface_font.h"
 #include "platform/text.h"
+#include "support/named_instances.h"
 #include "view/render/font_files.h"
 #include "view/sheet/glyph_grid.h"
+#include "view/sheet/grid_glyph_maker.h"
 #include "view/sheet/sample_column.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -95,10 +99,12 @@ std::unique_ptr<TfontSheetFrm> shownSheet(const std::string& name, const std::st
     return sheet;
 }
 
+// Windows' paths have either separator.
 std::string fileName(const std::string& path)
 {
-    return path.substr(path.find_last_of('/') + 1);
+    return path.substr(path.find_last_of("/\\") + 1);
 }
+
 
 QString pdfText(const QString& pdf)
 {
@@ -164,6 +170,8 @@ class SheetFaces : public testing::TestWithParam<FacesCase> {};
 TEST_P(SheetFaces, ListsEveryFaceOfTheFamilyDrawnFromItsOwnFile)
 {
     const FacesCase& c = GetParam();
+    if (std::string(c.family) == "Fixture Variable Light" && !namedInstancesListed())
+        GTEST_SKIP() << "Wine's GDI lists a variable font once, by its default instance";
     auto sheet = openSheet(c.family);
     ASSERT_TRUE(sheet);
     std::vector<std::string> styles, files;
@@ -185,8 +193,8 @@ TEST_P(SheetFaces, ListsEveryFaceOfTheFamilyDrawnFromItsOwnFile)
 }
 
 // By width, then weight, then slant; a named instance's index holds the
-// instance in its high half (fontconfig gives the default instance as the
-// face itself).
+// instance in its high half (the default instance is the face itself). The
+// same on Windows, whether or not DirectWrite lists the instances.
 INSTANTIATE_TEST_SUITE_P(
     Families, SheetFaces,
     testing::Values(
@@ -195,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"serif-condensed.ttf#0", "serif-light.ttf#0", "serif-regular.ttf#0", "serif-italic.ttf#0",
                    "serif-bold.ttf#0"}},
         FacesCase{"Fixture Serif Light", {"Light"}, {"serif-light.ttf#0"}},
+        // Its style in Japanese, which the font has beside the English one.
+        FacesCase{"Fixture Mincho", {"標準"}, {"mincho-regular.ttf#0"}},
         FacesCase{"Fixture Variable",
                   {"Condensed Bold", "Light", "Regular"},
                   {"variable.ttf#3", "variable.ttf#1", "variable.ttf#0"}},
@@ -364,13 +374,31 @@ TEST(SheetAxes, SlidersMovedByKeysRedrawTheLadderAndNamedInstancesSetThem)
     EXPECT_EQ(drawnWidth(*ladder.sampleLayout(largest)), standard);
 }
 
-class GlyphGridCounts : public testing::TestWithParam<const char*> {};
+// A fixture family and the characters its drawn face has, as the fixture
+// makes it (a space beside them, which no grid counts).
+struct GridCase {
+    const char* family;
+    std::u32string characters;
+};
+
+std::u32string characterRange(char32_t first, char32_t last)
+{
+    std::u32string range;
+    for (char32_t c = first; c <= last; ++c)
+        range += c;
+    return range;
+}
+
+const std::u32string Ascii = characterRange(0x21, 0x7E);
+const std::u32string Kana = characterRange(0x3041, 0x3096) + characterRange(0x30A1, 0x30FA);
+
+class GlyphGridCounts : public testing::TestWithParam<GridCase> {};
 
 // The grid counts from the same character set and the same sets as the
 // details, and shows each set whole, the characters the font lacks in place.
 TEST_P(GlyphGridCounts, AreTheDetailsCounts)
 {
-    const std::string name = GetParam();
+    const std::string name = GetParam().family;
     auto sheet = openSheet(name);
     ASSERT_TRUE(sheet);
     const platform::FontFamily& family = familyNamed(name);
@@ -389,10 +417,8 @@ TEST_P(GlyphGridCounts, AreTheDetailsCounts)
                   details.japanese[k].present);
     }
     // Every character the font has that a font must draw is in one group, once.
-    std::vector<char32_t> drawn;
-    for (char32_t c : platform::faceCharacters(family.face))
-        if (isCountedCharacter(c))
-            drawn.push_back(c);
+    std::vector<char32_t> drawn(GetParam().characters.begin(), GetParam().characters.end());
+    std::sort(drawn.begin(), drawn.end());
     std::vector<char32_t> shown;
     for (const auto& g : groups)
         for (std::size_t i = 0; i < g.characters.size(); ++i)
@@ -403,9 +429,12 @@ TEST_P(GlyphGridCounts, AreTheDetailsCounts)
     EXPECT_EQ(shown, drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, GlyphGridCounts, testing::Values("Fixture Mincho", "Coverage Probe", "Fixture Serif"),
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphGridCounts,
+                         testing::Values(GridCase{"Fixture Mincho", Ascii + Kana + U"亜唖娃阿哀愛挨姶逢葵弌丐丕俱\U0002A6B2"},
+                                         GridCase{"Coverage Probe", Ascii + U"あア亜"},
+                                         GridCase{"Fixture Serif", Ascii}),
                          [](const auto& info) {
-                             std::string name = info.param;
+                             std::string name = info.param.family;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
                              return name;
                          });
@@ -778,3 +807,176 @@ TEST_F(SheetOpening, TheEntryMenuOpensTheSheetAndOffersNoneForDefault)
 }
 
 } // namespace
+
+// The glyph grid's glyphs come from its own thread: a paint into the window
+// renders none itself, leaves the cells it cannot draw empty, and paints them
+// when the thread has made them, as a grab paints the grid at once.
+class GlyphGridThread : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        sheet = shownSheet("Fixture Mincho", "Ab");
+        ASSERT_TRUE(sheet);
+        sheet->resize(640, 480);
+        tabs = sheet->findChild<QTabWidget*>("SheetTabs");
+        grid = sheet->glyphGrid();
+        ASSERT_TRUE(tabs && grid);
+    }
+    void showGrid()
+    {
+        tabs->setCurrentWidget(grid->parentWidget());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isVisible() && grid->viewport()->width() > 100; }));
+        QCoreApplication::processEvents();
+    }
+    void waitForTheThread()
+    {
+        for (int k = 0; k < 3; ++k) {
+            grid->maker().waitUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The grid as the window's backing store holds it, at device pixels.
+    QImage inWindow() const
+    {
+        QBackingStore* store = sheet->backingStore();
+        if (!store || store->paintDevice()->devType() != QInternal::Image)
+            return {};
+        const auto* image = static_cast<const QImage*>(store->paintDevice());
+        const double ratio = image->devicePixelRatio();
+        const QPoint at = grid->viewport()->mapTo(sheet.get(), QPoint());
+        const QRect device(QPointF(at * ratio).toPoint(), QSizeF(grid->viewport()->size() * ratio).toSize());
+        return image->copy(device).convertToFormat(QImage::Format_RGB32);
+    }
+    std::unique_ptr<TfontSheetFrm> sheet;
+    QTabWidget* tabs = nullptr;
+    view::GlyphGrid* grid = nullptr;
+};
+
+TEST_F(GlyphGridThread, APaintLeavesCellsForTheThreadWhichDrawsThemAsAGrabWould)
+{
+    grid->maker().hold(true);
+    showGrid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() > 0; }));
+    EXPECT_EQ(grid->glyphsMadeHere(), 0u);
+    EXPECT_EQ(grid->storedBytes(), 0u);
+
+    grid->maker().hold(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() == 0; }));
+    EXPECT_EQ(grid->glyphsMadeHere(), 0u);
+    const QImage painted = inWindow();
+    ASSERT_FALSE(painted.isNull());
+    const QImage grabbed = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, grabbed);
+}
+
+// After a paint the thread makes the rows on screen and AheadRows rows past
+// them, no more.
+TEST_F(GlyphGridThread, MakesTheRowsAheadAndNoMore)
+{
+    showGrid();
+    waitForTheThread();
+    const int size = grid->cellSize();
+    const int bottom = grid->viewport()->height() - 1;
+    const auto rowOf = [&](std::size_t cell) { return grid->cellRect(cell).top(); };
+    std::size_t madeAhead = 0, beyond = 0, presentBeyond = 0;
+    for (std::size_t cell = 0; cell < grid->cellCount(); ++cell) {
+        const int top = rowOf(cell);
+        if (top <= bottom || !grid->presentAt(cell))
+            continue;
+        // Rows after the last one on screen, counted from 1.
+        const int ahead = (top - (bottom / size) * size + size - 1) / size;
+        if (top >= bottom + 1 + view::GlyphGrid::AheadRows * size + 2 * size) {
+            ++presentBeyond;
+            beyond += grid->storedAt(cell);
+        } else if (ahead >= 1 && top + size <= bottom + 1 + view::GlyphGrid::AheadRows * size) {
+            madeAhead += grid->storedAt(cell);
+            EXPECT_TRUE(grid->storedAt(cell)) << std::hex << unsigned(grid->characterOf(cell));
+        }
+    }
+    EXPECT_GT(madeAhead, 0u);
+    ASSERT_GT(presentBeyond, 0u) << "the fixture has glyphs past the rows ahead";
+    EXPECT_EQ(beyond, 0u);
+}
+
+// However far the grid is scrolled, what it keeps stays within its bound.
+TEST_F(GlyphGridThread, KeepsItsGlyphsWithinItsBound)
+{
+    constexpr std::size_t Bound = 24 * 1024;
+    grid->setStoreBound(Bound);
+    showGrid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    std::size_t most = 0;
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2) {
+        bar->setValue(value);
+        waitForTheThread();
+        most = std::max(most, grid->storedBytes());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->unfinishedRows() == 0; })) << value;
+    }
+    EXPECT_GT(most, Bound / 2);
+    EXPECT_LE(most, Bound);
+}
+
+// Moving the current cell paints its rows, not the screen: a paint of the
+// whole screen would wait for glyphs the thread has let go.
+TEST_F(GlyphGridThread, AnArrowKeyPaintsOnlyTheRowsItChanges)
+{
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    showGrid();
+    grid->setFocus();
+    // A's row a little below the top, so that the keys below scroll nothing.
+    const std::size_t a = grid->cellOf(U'A').value();
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() + grid->cellRect(a).top()
+                                        - 2 * grid->cellSize());
+    waitForTheThread();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(a).center());
+    QCoreApplication::processEvents();
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    grid->viewport()->installEventFilter(&painted);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    grid->viewport()->removeEventFilter(&painted);
+    ASSERT_FALSE(painted.region.isEmpty());
+    EXPECT_LE(painted.region.boundingRect().height(), 2 * grid->cellSize());
+}
+
+// The thread stops making rows that are not taken once they hold its bound.
+TEST(GridGlyphMaker, WaitsWhenWhatItMadeIsNotTaken)
+{
+    const platform::FontFamily& family = familyNamed("Fixture Mincho");
+    view::GridGlyphMaker maker;
+    maker.setStyle({platform::FontFile{family.file, family.faceIndex}, 200, 1, qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    std::vector<view::GridGlyphMaker::Row> rows;
+    for (std::size_t r = 0; r < 40; ++r)
+        rows.push_back({r, {U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H'}});
+    maker.prepare(rows);
+    maker.waitUntilIdle();
+    const std::size_t held = maker.madeBytes();
+    auto made = maker.take();
+    ASSERT_FALSE(made.empty());
+    std::size_t rowBytes = 0;
+    for (const auto& [c, glyph] : made.front().glyphs) {
+        ASSERT_TRUE(glyph);
+        rowBytes += static_cast<std::size_t>(glyph->image.sizeInBytes());
+    }
+    EXPECT_LT(made.size(), rows.size());
+    EXPECT_GE(held, view::GridGlyphMaker::MostMadeBytes);
+    EXPECT_LT(held, view::GridGlyphMaker::MostMadeBytes + rowBytes);
+    // Taken, the rest are made.
+    maker.waitUntilIdle();
+    std::size_t all = made.size();
+    for (int k = 0; k < 100 && all < rows.size(); ++k) {
+        all += maker.take().size();
+        maker.waitUntilIdle();
+    }
+    EXPECT_EQ(all, rows.size());
+}

@@ -3,6 +3,7 @@
 // (other files, broken and hostile fonts, a FIFO, a device, links round in a
 // circle, a folder nested too deep, files the user may not read). Families are
 // named by the installed fonts' rules, the rest is counted, nothing blocks.
+#include "platform/folder_face.h"
 #include "platform/folder_fonts.h"
 #include "platform/folder_walk.h"
 #include "platform/font_families.h"
@@ -145,7 +146,7 @@ TEST(FolderFonts, FamiliesAreNamedAsTheInstalledOnesAre)
         EXPECT_EQ(family.source, FontSource::Installed);
         EXPECT_EQ(same.source, FontSource::Folder);
         EXPECT_NE(same.face, family.face);
-        // What coverage and vertical writing read of the face is fontconfig's own.
+        // What coverage and vertical writing read of the face is what fontconfig reads.
         FcCharSet* readCharacters = nullptr;
         FcCharSet* installedCharacters = nullptr;
         ASSERT_EQ(FcPatternGetCharSet(const_cast<FcPattern*>(same.face), FC_CHARSET, 0, &readCharacters), FcResultMatch);
@@ -157,7 +158,13 @@ TEST(FolderFonts, FamiliesAreNamedAsTheInstalledOnesAre)
         ASSERT_EQ(FcPatternGetLangSet(const_cast<FcPattern*>(same.face), FC_LANG, 0, &readLanguages), FcResultMatch);
         ASSERT_EQ(FcPatternGetLangSet(const_cast<FcPattern*>(family.face), FC_LANG, 0, &installedLanguages),
                   FcResultMatch);
-        EXPECT_TRUE(FcLangSetEqual(readLanguages, installedLanguages));
+        // Of the languages, the program reads Japanese, Chinese and Korean.
+        for (const char* tag : cjkLanguageTags()) {
+            const auto* lang = reinterpret_cast<const FcChar8*>(tag);
+            EXPECT_EQ(FcLangSetHasLang(readLanguages, lang) == FcLangEqual,
+                      FcLangSetHasLang(installedLanguages, lang) == FcLangEqual)
+                << tag;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/font_families.h"
 #include "platform/font_file_reader.h"
 #include "platform/interface_font.h"
+#include "support/named_instances.h"
 
 #include <QTemporaryDir>
 
@@ -51,17 +52,6 @@ const platform::FontFamily& family(const std::vector<platform::FontFamily>& fami
     if (it == families.end())
         throw std::runtime_error("no family " + name);
     return *it;
-}
-
-// Windows lists each named instance of a variable font as a family of its own;
-// Wine's GDI lists the font once, by its default instance.
-bool namedInstancesListed()
-{
-#ifdef _WIN32
-    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-#else
-    return true;
-#endif
 }
 
 std::string fileName(const std::string& path)

@@ -248,6 +248,26 @@ TEST_F(View, KeysScrollByPixelsALineOfTextOrAPage)
     EXPECT_EQ(view->firstVisibleLine(), 0);
 }
 
+// A frame of scrolling learns from its own paint how long drawing the screen
+// takes, so that the next frame stops making lines in time to draw; a paint
+// that no input started (nothing to cut short) teaches it nothing.
+TEST_F(View, FramesLearnWhatDrawingTheScreenTakes)
+{
+    window->resize(443, 200);
+    listWith("abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc abc");
+    view->setFrameBudget(std::chrono::milliseconds(6));
+    const view::FrameTime& frame = view::FontListViewTestPeer::frameTime(*view);
+    view->viewport()->repaint();
+    EXPECT_EQ(frame.expectedDrawing().count(), 0) << "learnt from a paint outside a frame";
+    view->setFocus();
+    const double paintedBefore = view->statistics().paintMs;
+    QTest::keyClick(view, Qt::Key_PageDown);
+    view->viewport()->repaint();
+    EXPECT_GT(frame.expectedDrawing().count(), 0);
+    EXPECT_LE(frame.expectedDrawing().count() / 1000.0, view->statistics().paintMs - paintedBefore)
+        << "more than the paint took";
+}
+
 // A paint fills each row only as far as ink may lie in it, and clears the last
 // focus frame where it was: what it leaves of the screens before is background,
 // so each screen on the way, in the window's own pixels, is the screen a whole

@@ -57,6 +57,29 @@ protected:
     const LineColours colours{QColor(255, 0, 0), QColor(255, 255, 255), QColor(0, 160, 0), QColor(0, 0, 200)};
 };
 
+// What a frame renders ahead, as it makes a line, is what the paint then draws:
+// the paint finds every glyph rendered and renders none of its own.
+TEST_P(LineRendering, GlyphsRenderedAheadAreTheOnesThePaintDraws)
+{
+    const double ratio = GetParam();
+    const std::string text = "Sphinx of black quartz";
+    const auto layout = layOutLine(fonts.faces(), {text, {DejaVuSans}, 24.0, [] { return QFont(); }}, 400);
+    ASSERT_TRUE(layout->shaped.loaded);
+    renderer.renderGlyphs(*layout, colours, ratio);
+    const std::size_t rendered = fonts.cachedGlyphBytes();
+    EXPECT_GT(rendered, 0u);
+    const QRect visible(0, 0, 400, static_cast<int>(layout->height));
+    QImage image(visible.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colours.base);
+    {
+        QPainter painter(&image);
+        renderer.paint(painter, *layout, text, 0, colours, ratio, LineSelection{}, visible);
+    }
+    EXPECT_EQ(fonts.cachedGlyphBytes(), rendered) << "the paint rendered glyphs of its own";
+    EXPECT_GT(count(image, 0, image.width(), colours).text, 0) << "nothing was drawn";
+}
+
 TEST_P(LineRendering, PaintsInTheGivenColoursWithTheSelectionOnTheHighlight)
 {
     const double ratio = GetParam();

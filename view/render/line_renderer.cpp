@@ -193,6 +193,18 @@ double LineRenderer::paint(QPainter& painter, const LineLayout& layout, const st
     return reach;
 }
 
+void LineRenderer::renderGlyphs(const LineLayout& layout, const LineColours& colours, double ratio)
+{
+    if (outlines_ || layout.qt)
+        return;
+    for (const PlacedGlyph& glyph : layout.shaped.glyphs) {
+        if (glyph.missing || glyph.font >= layout.files.size()
+            || layout.atlas.find(glyph.id, ratio, colours.text.rgba(), colours.base.rgba()))
+            continue;
+        fonts_.glyph(layout.files[glyph.font], glyph.id, layout.pixelSize, ratio, colours.text, colours.base);
+    }
+}
+
 void LineRenderer::paintAsText(QPainter& painter, const LineLayout& layout, const std::string& lineText,
                                std::int64_t top, QFont font, const QColor& colour)
 {

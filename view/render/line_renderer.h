@@ -59,6 +59,12 @@ public:
     double paint(QPainter& painter, const LineLayout& layout, const std::string& text, std::int64_t top,
                const LineColours& colours, double ratio, const LineSelection& selection, const QRect& visible);
 
+    // Renders into the glyph cache the glyph images `paint` would draw for the
+    // line unselected in `colours` at `ratio` (on image output; glyphs in the
+    // line's own atlas need none), so that what it costs is spent now, while
+    // lines are being made, rather than in the paint that draws them.
+    void renderGlyphs(const LineLayout& layout, const LineColours& colours, double ratio);
+
     // The line's rows as text in `font` (an interface font), each where the
     // layout puts it, at the layout's pixel size: for output where text must
     // stay text, as a PDF that can be searched. The line keeps its height.

@@ -8,18 +8,19 @@
 #include "view/widget/cached_scroll_bar.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace glyphane::view {
@@ -28,6 +29,19 @@ using platform::toQString;
 
 namespace {
 
+const void* imageBits(const QPaintDevice* device)
+{
+    return device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device)->constBits() : nullptr;
+}
+
+// Whether the painter draws into the window's backing store (not a grab).
+bool intoBackingStore(QPainter& painter, const QWidget& widget)
+{
+    const void* bits = imageBits(painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr);
+    QBackingStore* store = widget.backingStore();
+    return bits && store && bits == imageBits(store->paintDevice());
+}
+
 // A glyph in a cell is drawn at 24 points, a cell a little over one and a half
 // times that: a kanji's detail shows, and a screen holds a few hundred.
 constexpr double GlyphPoints = 24;
@@ -35,8 +49,11 @@ constexpr double CellPerGlyph = 1.6;
 
 } // namespace
 
-GlyphGrid::GlyphGrid(FontFiles& fonts, QWidget* parent) : QAbstractScrollArea(parent), fonts_(fonts)
+GlyphGrid::GlyphGrid(FontFiles& fonts, QWidget* parent)
+    : QAbstractScrollArea(parent), fonts_(fonts), made_([this] { takeMade(); }),
+      maker_(std::make_unique<GridGlyphMaker>())
 {
+    maker_->setOnMade([this] { made_.wake(); });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -49,12 +66,16 @@ GlyphGrid::GlyphGrid(FontFiles& fonts, QWidget* parent) : QAbstractScrollArea(pa
     setVerticalScrollBar(new CachedScrollBar);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ahead_.setSingleShot(true);
-    ahead_.setInterval(0);
-    connect(&ahead_, &QTimer::timeout, this, &GlyphGrid::prepareAhead);
+    ask_.setSingleShot(true);
+    ask_.setInterval(0);
+    connect(&ask_, &QTimer::timeout, this, &GlyphGrid::askAhead);
 }
 
-GlyphGrid::~GlyphGrid() = default;
+GlyphGrid::~GlyphGrid()
+{
+    // The thread stops before the members it wakes go.
+    maker_.reset();
+}
 
 void GlyphGrid::setInterfaceFamily(const QString& family)
 {
@@ -66,6 +87,7 @@ void GlyphGrid::setFontFile(const platform::FontFile& file)
 {
     file_ = file;
     glyphIds_.clear();
+    keepStyle();
     viewport()->update();
 }
 
@@ -78,6 +100,7 @@ void GlyphGrid::setGroups(std::vector<GlyphGroup> groups)
     anchor_ = current_ = 0;
     hovered_.reset();
     glyphIds_.clear();
+    unfinished_.clear();
     place();
 }
 
@@ -119,17 +142,22 @@ void GlyphGrid::place()
     const int cell = cellSize();
     int y = 0;
     std::size_t first = 0;
+    std::size_t rows = 0;
     for (const auto& g : groups_) {
         Placed p;
         p.firstCell = first;
+        p.firstRow = rows;
         p.top = y;
         p.cellsTop = y + headingHeight();
         p.rows = static_cast<int>((g.characters.size() + static_cast<std::size_t>(columns_) - 1)
                                   / static_cast<std::size_t>(columns_));
         y = p.cellsTop + p.rows * cell;
         first += g.characters.size();
+        rows += static_cast<std::size_t>(p.rows);
         placed_.push_back(p);
     }
+    rowCount_ = rows;
+    unfinished_.clear();
     totalHeight_ = y;
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, totalHeight_ - viewport()->height()));
@@ -264,12 +292,38 @@ void GlyphGrid::setCurrent(std::size_t cell, bool extend)
 {
     if (cellCount_ == 0)
         return;
+    const std::size_t wasFrom = std::min(anchor_, current_);
+    const std::size_t wasTo = std::max(anchor_, current_);
     current_ = std::min(cell, cellCount_ - 1);
     if (!extend)
         anchor_ = current_;
     scrollToCell(current_);
     tell(current_);
-    viewport()->update();
+    updateCells(std::min({wasFrom, anchor_, current_}), std::max({wasTo, anchor_, current_}));
+}
+
+// Only the rows of the cells that changed are painted again: a whole screen
+// may wait for glyphs the thread has still to make.
+void GlyphGrid::updateCells(std::size_t from, std::size_t to)
+{
+    const QRect first = cellRect(from);
+    const QRect last = cellRect(to);
+    if (first.isNull() || last.isNull())
+        return;
+    const QRect rows(QPoint(0, first.top()), QPoint(columns_ * cellSize() - 1, last.bottom()));
+    viewport()->update(rows & viewport()->rect());
+}
+
+void GlyphGrid::focusInEvent(QFocusEvent*)
+{
+    if (cellCount_)
+        updateCells(current_, current_);
+}
+
+void GlyphGrid::focusOutEvent(QFocusEvent*)
+{
+    if (cellCount_)
+        updateCells(current_, current_);
 }
 
 void GlyphGrid::tell(std::optional<std::size_t> cell)
@@ -375,57 +429,145 @@ void GlyphGrid::scrollContentsBy(int dx, int dy)
     viewport()->scroll(dx, dy);
     if (dy != 0) {
         aheadDown_ = dy < 0;
-        ahead_.start();
+        ask_.start();
     }
 }
 
-void GlyphGrid::prepareAhead()
+GridGlyphMaker::Style GlyphGrid::style() const
 {
-    if (!isVisible() || placed_.empty())
+    return {file_, glyphPixels(), viewport()->devicePixelRatioF(), palette().color(QPalette::Text).rgba(),
+            palette().color(QPalette::Base).rgba()};
+}
+
+void GlyphGrid::keepStyle()
+{
+    GridGlyphMaker::Style now = style();
+    if (style_ && *style_ == now)
         return;
-    const auto started = std::chrono::steady_clock::now();
+    store_.clear();
+    storeUse_.clear();
+    storeBytes_ = 0;
+    unfinished_.clear();
+    maker_->setStyle(now);
+    style_ = std::move(now);
+}
+
+const std::optional<GlyphImage>* GlyphGrid::stored(char32_t c)
+{
+    const auto it = store_.find(c);
+    if (it == store_.end())
+        return nullptr;
+    storeUse_.splice(storeUse_.begin(), storeUse_, it->second.use);
+    return &it->second.glyph;
+}
+
+void GlyphGrid::store(char32_t c, std::optional<GlyphImage> glyph)
+{
+    if (store_.contains(c))
+        return;
+    const std::size_t bytes = (glyph ? static_cast<std::size_t>(glyph->image.sizeInBytes()) : 0) + sizeof(Stored) + 64;
+    storeUse_.push_front(c);
+    store_.emplace(c, Stored{std::move(glyph), storeUse_.begin(), bytes});
+    storeBytes_ += bytes;
+    // The least recently drawn go first: rows scrolled past, before the
+    // screen's and those just made ahead of it.
+    while (storeBytes_ > storeBound_ && storeUse_.size() > 1) {
+        const auto gone = store_.find(storeUse_.back());
+        storeBytes_ -= gone->second.bytes;
+        store_.erase(gone);
+        storeUse_.pop_back();
+    }
+}
+
+bool GlyphGrid::storedAt(std::size_t cell) const
+{
+    return cell < cellCount_ && store_.contains(characterOf(cell));
+}
+
+std::pair<std::size_t, int> GlyphGrid::groupAndRow(std::size_t row) const
+{
+    const auto it = std::upper_bound(placed_.begin(), placed_.end(), row,
+                                     [](std::size_t r, const Placed& p) { return r < p.firstRow; });
+    const std::size_t group = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - placed_.begin() - 1));
+    return {group, static_cast<int>(row - placed_[group].firstRow)};
+}
+
+QRect GlyphGrid::rowRect(std::size_t row) const
+{
+    if (row >= rowCount_)
+        return {};
+    const auto [group, inGroup] = groupAndRow(row);
     const int size = cellSize();
+    return {0, placed_[group].cellsTop + inGroup * size - verticalScrollBar()->value(), columns_ * size, size};
+}
+
+std::pair<std::size_t, std::size_t> GlyphGrid::rowsShown() const
+{
+    const int size = cellSize();
+    const auto rowAt = [&](int y) {
+        const auto it = std::upper_bound(placed_.begin(), placed_.end(), y, [](int v, const Placed& p) { return v < p.top; });
+        const Placed& p = *(it == placed_.begin() ? it : it - 1);
+        const int inGroup = std::clamp(y < p.cellsTop ? 0 : (y - p.cellsTop) / size, 0, std::max(0, p.rows - 1));
+        return std::min(rowCount_ - 1, p.firstRow + static_cast<std::size_t>(inGroup));
+    };
     const int scroll = verticalScrollBar()->value();
-    const int from = aheadDown_ ? scroll + viewport()->height() : std::max(0, scroll - AheadRows * size);
-    const int to = aheadDown_ ? from + AheadRows * size : scroll;
-    // In the colours an unselected cell is drawn in: the cache's key.
-    const QColor text = palette().color(QPalette::Text);
-    const QColor base = palette().color(QPalette::Base);
-    const double ratio = viewport()->devicePixelRatioF();
-    const double pixels = glyphPixels();
-    for (std::size_t g = 0; g < placed_.size(); ++g) {
-        const Placed& p = placed_[g];
-        if (p.cellsTop + p.rows * size <= from)
-            continue;
-        if (p.cellsTop >= to)
-            break;
-        const int firstRow = std::max(0, (from - p.cellsTop) / size);
-        const int lastRow = std::min(p.rows - 1, (to - 1 - p.cellsTop) / size);
-        const std::size_t count = groups_[g].characters.size();
-        for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
-                                          + static_cast<std::size_t>(column);
-                if (index >= count)
-                    break;
-                if (!groups_[g].present[index])
-                    continue;
-                if (const std::uint32_t glyphId = glyphIdOf(p.firstCell + index))
-                    fonts_.glyph(file_, glyphId, pixels, ratio, text, base);
-            }
-            // A slice at a time, so that input waits no longer than one.
-            if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(AheadSliceMs)) {
-                ahead_.start();
-                return;
-            }
+    return {rowAt(scroll), rowAt(scroll + viewport()->height() - 1)};
+}
+
+void GlyphGrid::askAhead()
+{
+    if (!style_ || placed_.empty() || rowCount_ == 0)
+        return;
+    const auto [first, last] = rowsShown();
+    // A row scrolled out of view is painted whole when it comes back.
+    unfinished_.erase(unfinished_.begin(), unfinished_.lower_bound(first));
+    unfinished_.erase(unfinished_.upper_bound(last), unfinished_.end());
+    std::vector<std::size_t> rows(unfinished_.begin(), unfinished_.end());
+    for (int k = 1; k <= AheadRows; ++k) {
+        if (aheadDown_ ? last + static_cast<std::size_t>(k) < rowCount_ : first >= static_cast<std::size_t>(k))
+            rows.push_back(aheadDown_ ? last + static_cast<std::size_t>(k) : first - static_cast<std::size_t>(k));
+    }
+    std::vector<GridGlyphMaker::Row> asked;
+    for (std::size_t row : rows) {
+        const auto [group, inGroup] = groupAndRow(row);
+        const GlyphGroup& g = groups_[group];
+        GridGlyphMaker::Row wanted{row, {}};
+        const std::size_t from = static_cast<std::size_t>(inGroup) * static_cast<std::size_t>(columns_);
+        // Those kept already are marked as just used, so that the store lets
+        // go of the rows painted before them, not of the rows to come.
+        for (std::size_t i = from; i < std::min(g.characters.size(), from + static_cast<std::size_t>(columns_)); ++i)
+            if (g.present[i] && !stored(g.characters[i]))
+                wanted.characters.push_back(g.characters[i]);
+        if (!wanted.characters.empty())
+            asked.push_back(std::move(wanted));
+    }
+    maker_->prepare(std::move(asked));
+}
+
+// The rows the thread made are kept, and those the window shows unfinished
+// painted again.
+void GlyphGrid::takeMade()
+{
+    for (GridGlyphMaker::MadeRow& row : maker_->take()) {
+        for (auto& [c, glyph] : row.glyphs) {
+            // Copied here, so that the thread's own image goes back to its
+            // allocator with its glyph cache: freed here, the thread's heap
+            // would keep the room of every glyph it ever handed over.
+            if (glyph)
+                glyph->image = glyph->image.copy();
+            store(c, std::move(glyph));
         }
+        // Painted now, while its glyphs are surely kept: the rows after it
+        // may push them out before a later paint.
+        if (unfinished_.contains(row.row))
+            viewport()->repaint(rowRect(row.row) & viewport()->rect());
     }
 }
 
 // The glyph centred in its cell on a common baseline; a character the font
 // lacks (or whose glyph cannot be drawn) shows the missing-glyph mark.
-void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index, const QRect& rect, bool selected,
-                         double ratio)
+bool GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index, const QRect& rect, bool selected,
+                         double ratio, bool mayWait)
 {
     const QPalette& colours = palette();
     const QColor base = colours.color(QPalette::Base);
@@ -437,17 +579,33 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
     const double pixels = glyphPixels();
     const double baseline = rect.top() + (rect.height() - pixels) / 2 + pixels * 0.82;
     if (groups_[group].present[index]) {
-        if (const std::uint32_t glyphId = glyphIdOf(placed_[group].firstCell + index)) {
-            const GlyphImage* glyph = fonts_.glyph(file_, glyphId, pixels, ratio, text, background);
-            if (glyph && !glyph->tooLarge) {
-                if (!glyph->image.isNull()) {
-                    const double width = glyph->image.width() / ratio;
-                    const double x = std::round((rect.left() + (rect.width() - width) / 2) * ratio) / ratio;
-                    const double y = std::round(baseline * ratio) / ratio + glyph->offset.y() / ratio;
-                    painter.drawImage(QPointF(x, y), glyph->image);
-                }
-                return;
+        std::optional<GlyphImage> local;
+        const std::optional<GlyphImage>* glyph = nullptr;
+        if (selected) {
+            // In the selection's colours: few cells, from the glyph cache.
+            if (const std::uint32_t glyphId = glyphIdOf(placed_[group].firstCell + index))
+                if (const GlyphImage* made = fonts_.glyph(file_, glyphId, pixels, ratio, text, background))
+                    local = *made;
+            glyph = &local;
+        } else if (!(glyph = stored(c))) {
+            if (mayWait)
+                return false;
+            ++madeHere_;
+            if (const std::uint32_t glyphId = glyphIdOf(placed_[group].firstCell + index))
+                if (const GlyphImage* made = fonts_.glyph(file_, glyphId, pixels, ratio, text, background))
+                    local = *made;
+            store(c, local);
+            glyph = &local;
+        }
+        if (*glyph && !(*glyph)->tooLarge) {
+            const QImage& image = (*glyph)->image;
+            if (!image.isNull()) {
+                const double width = image.width() / ratio;
+                const double x = std::round((rect.left() + (rect.width() - width) / 2) * ratio) / ratio;
+                const double y = std::round(baseline * ratio) / ratio + (*glyph)->offset.y() / ratio;
+                painter.drawImage(QPointF(x, y), image);
             }
+            return true;
         }
     }
     const QColor markColour = selected ? text : legibleSecondary(colours.color(QPalette::PlaceholderText), text, base);
@@ -463,7 +621,7 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
         MissingMarkImage mark = drawMissingMark(missingMarkLayout(c, pixels, advance, ratio), markColour, ratio);
         if (selected) {
             painter.drawImage(QPointF(rect.left() + (rect.width() - advance) / 2, baseline) + mark.origin, mark.image);
-            return;
+            return true;
         }
         marksBytes_ += static_cast<std::size_t>(mark.image.sizeInBytes()) + sizeof(MissingMarkImage) + 64;
         it = marks_.emplace(c, std::move(mark)).first;
@@ -473,11 +631,16 @@ void GlyphGrid::drawCell(QPainter& painter, std::size_t group, std::size_t index
                               std::round(baseline * ratio) / ratio)
                           + it->second.origin,
                       it->second.image);
+    return true;
 }
 
 void GlyphGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    keepStyle();
+    // Only a paint into the window may leave cells for later: a grab or a
+    // print of the widget shows everything.
+    const bool mayWait = intoBackingStore(painter, *viewport());
     const QPalette& colours = palette();
     const QColor base = colours.color(QPalette::Base);
     const QColor text = colours.color(QPalette::Text);
@@ -519,6 +682,7 @@ void GlyphGrid::paintEvent(QPaintEvent* event)
             const int y = p.cellsTop + row * size - scroll;
             if (y >= height)
                 break;
+            bool whole = true;
             for (int column = 0; column < columns_; ++column) {
                 const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
                                           + static_cast<std::size_t>(column);
@@ -526,12 +690,20 @@ void GlyphGrid::paintEvent(QPaintEvent* event)
                     break;
                 const QRect cell(column * size, y, size, size);
                 const std::size_t flat = p.firstCell + index;
-                drawCell(painter, g, index, cell, flat >= selFrom && flat <= selTo && cellCount_ > 0, ratio);
+                whole &= drawCell(painter, g, index, cell, flat >= selFrom && flat <= selTo && cellCount_ > 0, ratio,
+                                  mayWait);
                 painter.fillRect(QRect(cell.right(), cell.top(), 1, size), grid);
                 painter.fillRect(QRect(cell.left(), cell.bottom(), size, 1), grid);
             }
+            const std::size_t rowNumber = p.firstRow + static_cast<std::size_t>(row);
+            if (!whole)
+                unfinished_.insert(rowNumber);
+            else if (exposed.contains(QRect(0, y, columns_ * size, size) & viewport()->rect()))
+                unfinished_.erase(rowNumber);
         }
     }
+    if (!unfinished_.empty())
+        ask_.start();
     if (hasFocus() && cellCount_ > 0) {
         const QRect current = cellRect(current_);
         painter.setPen(QPen(colours.color(QPalette::Highlight), 2));

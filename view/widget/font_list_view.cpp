@@ -507,11 +507,20 @@ void FontListView::paintEvent(QPaintEvent* event)
 {
     // A paint that finishes lines shown unfinished has a frame's time of its
     // own, in which the view makes some of them itself.
+    const auto paintStart = Clock::now();
     noteUpdatePending_ = false;
-    const bool finishing = !unfinished_.empty() && !inFrame_;
+    const bool finishing = !unfinished_.empty() && !inFrame();
     if (finishing)
         startInputFrame();
     shareLinesOnScreen(finishing);
+    // The top line may have come out shorter than estimated, past the offset.
+    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= heightOf(topLine_))
+        scrollByPixels(0);
+    // What the frame makes is made by now; the rest is drawing, which a
+    // frame's budget keeps room for.
+    const std::vector<ScreenLine>& shown = screenLines(true);
+    const bool framed = inFrame();
+    const auto drawStart = Clock::now();
     QPainter painter(viewport());
     const LineColours colours = lineColours();
     const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
@@ -520,16 +529,12 @@ void FontListView::paintEvent(QPaintEvent* event)
     const std::int64_t viewHeight = visible.height();
     const int viewWidth = visible.width();
 
-    // The top line may have come out shorter than estimated, past the offset.
-    if (!lines_.empty() && topOffset_ > 0 && topOffset_ >= heightOf(topLine_))
-        scrollByPixels(0);
     // Rows are filled as far as ink may lie in them, and the last paint's focus
     // frame where it was.
     const int fillWidth = backgroundReach_.begin(painter, *viewport(), visible, background.color().rgba(), ratio);
     const QRect filled(visible.left(), visible.top(), fillWidth, visible.height());
     for (const QRect& stroke : backgroundReach_.strokesToClear())
         painter.fillRect(stroke, background);
-    const std::vector<ScreenLine>& shown = screenLines(true);
     std::int64_t y = -topOffset_;
     const std::size_t i = shown.empty() ? topLine_ : shown.back().line + 1;
     std::vector<std::size_t> unfinished;
@@ -574,7 +579,11 @@ void FontListView::paintEvent(QPaintEvent* event)
         drawFocusMark(painter, shown);
     backgroundReach_.end(event->region().contains(visible));
     prepareAhead(unfinished, topLine_, i);
-    inFrame_ = false;
+    frameTime_.end();
+    const auto paintEnd = Clock::now();
+    if (framed)
+        frameTime_.drawn(std::chrono::duration_cast<FrameTime::Duration>(paintEnd - drawStart));
+    paintMs_ += std::chrono::duration<double, std::milli>(paintEnd - paintStart).count();
     if (rangeDirty_) {
         // Heights measured while painting: the bar follows, and is repainted
         // after this paint rather than inside it.

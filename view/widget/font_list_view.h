@@ -37,6 +37,7 @@
 #include "view/accessible/text_source.h"
 #include "view/widget/background_reach.h"
 #include "view/widget/family_files.h"
+#include "view/widget/frame_time.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -185,13 +186,14 @@ public:
     void setPreparingAhead(bool on);
     bool preparingAhead() const { return preparer_ != nullptr; }
 
-    // How long the view may spend making lines itself in one frame of scrolling
-    // (from an input event to its paint, and the paints that finish what it left).
-    // Past it, a sample line the second thread has not made yet is shown
-    // unfinished: the space it is given, empty, while the thread makes it, and
-    // the view repaints when it is made. Zero (the default) makes every line
-    // before it is shown.
-    void setFrameBudget(std::chrono::microseconds budget) { frameBudget_ = budget; }
+    // How long one frame of scrolling may take, from an input event to the end
+    // of its paint (and each paint that finishes what it left): the view makes
+    // lines itself for as long as the frame then still has time to draw the
+    // screen (see FrameTime). Past it, a sample line the second thread has not
+    // made yet is shown unfinished: the space it is given, empty, while the
+    // thread makes it, and the view repaints when it is made. Zero (the
+    // default) makes every line before it is shown.
+    void setFrameBudget(std::chrono::microseconds budget) { frameTime_.setBudget(budget); }
 
     // What the view has done so far, for the benchmarks and the tests.
     struct Statistics {
@@ -200,11 +202,12 @@ public:
         double worstFinishMs = 0;                 // the longest one stayed so on screen
         std::size_t linesResizedWhenFinished = 0; // made in another height than the space they were shown in
         bool unfinishedOnScreen = false;          // a line on screen is still unfinished
+        double paintMs = 0;                       // the time spent in the view's paints, all of them
     };
     Statistics statistics() const
     {
         return {linesPreparedAhead_, linesShownUnfinished_, worstFinishMs_, linesResizedWhenFinished_,
-                !unfinished_.empty()};
+                !unfinished_.empty(), paintMs_};
     }
 
     // AccessibleTextSource: positions in the widget's own coordinates.
@@ -301,6 +304,10 @@ private:
     std::int64_t heightOf(std::size_t line);
     void startInputFrame();
     bool frameTimeSpent() const;
+    bool inFrame() const { return frameTime_.inFrame(); }
+    // A line made in a frame has its glyphs rendered with it, so that the
+    // frame's time for making lines counts them, not the drawing after it.
+    const LineLayout& makeInFrame(std::size_t line);
     bool mayShowUnfinished(std::size_t line) const;
     void finishedLines(std::size_t firstShown, std::size_t endShown);
     void widthChanged();
@@ -364,9 +371,8 @@ private:
     std::unique_ptr<LinePreparer> preparer_;
     std::size_t linesPreparedAhead_ = 0;
     using Clock = std::chrono::steady_clock;
-    std::chrono::microseconds frameBudget_{0};
-    Clock::time_point frameStart_;
-    bool inFrame_ = false; // an input event started a frame that is not painted yet
+    FrameTime frameTime_;
+    double paintMs_ = 0;
     // Lines shown unfinished and on screen, with when they were first shown.
     std::unordered_map<std::size_t, Clock::time_point> unfinished_;
     std::size_t linesShownUnfinished_ = 0;

@@ -29,8 +29,16 @@ const LineLayout* FontListView::layoutInFrame(std::size_t line)
     const FontFile& file = fontFiles_.find(faceNames_[lines_[line].face])->second;
     const bool makeHere = !costlyToOpen(file) && !frameTimeSpent() && progress != LinePreparer::Progress::Making;
     if (progress == LinePreparer::Progress::Failed || makeHere || !reserveHeight(line))
-        return &layoutOf(line);
+        return &makeInFrame(line);
     return nullptr;
+}
+
+const LineLayout& FontListView::makeInFrame(std::size_t line)
+{
+    const LineLayout& layout = layoutOf(line);
+    if (inFrame())
+        renderer_.renderGlyphs(layout, lineColours(), viewport()->devicePixelRatioF());
+    return layout;
 }
 
 bool FontListView::reserveHeight(std::size_t line)
@@ -72,20 +80,19 @@ bool FontListView::isLargeFile(const FontFile& file)
 // themselves shares the frame's time.
 void FontListView::startInputFrame()
 {
-    frameStart_ = Clock::now();
-    inFrame_ = frameBudget_.count() > 0;
+    frameTime_.start(Clock::now());
 }
 
 bool FontListView::frameTimeSpent() const
 {
-    return inFrame_ && Clock::now() - frameStart_ > frameBudget_;
+    return frameTime_.makingSpent(Clock::now());
 }
 
 // Only sample lines in an installed family's file: the second thread makes
 // those. Names (the interface font) are always drawn at once.
 bool FontListView::mayShowUnfinished(std::size_t line) const
 {
-    return inFrame_ && preparer_ && fontFiles_.contains(faceNames_[lines_[line].face]);
+    return inFrame() && preparer_ && fontFiles_.contains(faceNames_[lines_[line].face]);
 }
 
 // Lines that left the screen unfinished count as finished when they left: the
@@ -180,9 +187,9 @@ void FontListView::shareLinesOnScreen(bool anyFace)
             break;
         // A line that may be shown unfinished is left to the thread if its
         // face is costly to open; one that may not is made now, here.
-        if (inFrame_ && !anyFace && costlyToOpen(file->second) && reserveHeight(line))
+        if (inFrame() && !anyFace && costlyToOpen(file->second) && reserveHeight(line))
             continue;
-        layoutOf(line);
+        makeInFrame(line);
     }
 }
 

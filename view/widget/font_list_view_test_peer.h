@@ -1,6 +1,7 @@
 #pragma once
 // What tests and benchmarks do to the view that the program never does: wait
-// for the second thread, hold it, and repaint as a new window's first paint.
+// for the second thread, hold it, read its frame's clock, and repaint as a new
+// window's first paint.
 #include "view/widget/font_list_view.h"
 
 namespace glyphane::view {
@@ -20,6 +21,8 @@ public:
         if (view.preparer_)
             view.preparer_->hold(on);
     }
+    // The frame's clock: what drawing a screen is expected to take.
+    static const FrameTime& frameTime(const FontListView& view) { return view.frameTime_; }
     // Repaints now, filling every row whole, as the first paint into a new
     // window does (to compare a screen with what later paints left).
     static void repaintWhole(FontListView& view)
