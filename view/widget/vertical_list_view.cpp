@@ -400,7 +400,9 @@ void VerticalListView::trimKept()
     std::size_t bytes = keptBytes();
     if (drawn_.size() <= MaxKept && bytes <= MaxKeptBytes)
         return;
-    const auto [first, end] = shownRange();
+    const auto shown = shownRange();
+    const std::size_t first = shown.first;
+    const std::size_t end = shown.second;
     const auto distance = [first, end](std::size_t entry) {
         return entry < first ? first - entry : entry >= end ? entry - end + 1 : 0;
     };
