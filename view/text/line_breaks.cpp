@@ -52,6 +52,13 @@ public:
                 return Lease(*this, std::move(iterator));
             }
         }
+        // One iterator made at a time, whichever pool asks: ICU fills data that
+        // its iterators share as it makes them, and orders that with flags of
+        // its own that ThreadSanitizer cannot see; a lock of the program's
+        // own makes the order plain. Iterators are made rarely, once per
+        // thread that breaks lines at the same moment.
+        static std::mutex making;
+        const std::lock_guard lock(making);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> iterator(make_(icu::Locale::getRoot(), status));
         return Lease(*this, U_SUCCESS(status) ? std::move(iterator) : nullptr);
