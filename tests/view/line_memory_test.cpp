@@ -12,6 +12,7 @@
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
 #include "view/render/line_renderer.h"
+#include "support/painted_line.h"
 
 #include <gtest/gtest.h>
 
@@ -126,18 +127,6 @@ class LongLines : public testing::TestWithParam<LongLine> {};
 constexpr QRgb Ink = qRgb(0, 0, 0);
 constexpr QRgb Paper = qRgb(255, 255, 255);
 
-// The top left of `layout`, `size` logical pixels, as the view paints it.
-QImage painted(FontFiles& fonts, const LineLayout& layout, const std::string& text, double ratio, QSize size)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Paper);
-    QPainter painter(&image);
-    LineRenderer renderer(fonts);
-    const LineColours colours{QColor(Ink), QColor(Paper), QColor(Ink), QColor(Paper)};
-    renderer.paint(painter, layout, text, 0, colours, ratio, {}, QRect(QPoint(0, 0), size));
-    return image;
-}
 
 } // namespace
 
@@ -187,9 +176,9 @@ TEST_P(LongLines, HoldTheirGlyphsWithinTheAtlasBoundAndDrawAsTheViewDrawsThem)
     const auto alone = layOutLine(fonts.faces(), {line.text, {font}, line.pixels, [] { return QFont(); }},
                                   view.width());
     ASSERT_TRUE(alone->shaped.loaded);
-    const QImage expected = painted(fonts, *alone, line.text, line.ratio, view);
+    const QImage expected = paintedLine(fonts, *alone, line.text, line.ratio, view);
     placeRows(*prepared->layout, line.text, view.width());
-    const QImage drawn = painted(fonts, *prepared->layout, line.text, line.ratio, view);
+    const QImage drawn = paintedLine(fonts, *prepared->layout, line.text, line.ratio, view);
     QImage blank(expected.size(), expected.format());
     blank.setDevicePixelRatio(line.ratio);
     blank.fill(Paper);

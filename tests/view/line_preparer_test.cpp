@@ -6,6 +6,7 @@
 #include "view/render/font_files.h"
 #include "view/render/line_preparer.h"
 #include "view/render/line_renderer.h"
+#include "support/painted_line.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,7 @@ class LinesMadeAhead : public testing::TestWithParam<Ahead> {};
 
 QImage painted(FontFiles& fonts, const LineLayout& layout, const std::string& text, int width)
 {
-    const QSize size(width, static_cast<int>(layout.height));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Paper);
-    QPainter painter(&image);
-    const LineColours colours{QColor(Ink), QColor(Paper), QColor(Ink), QColor(Paper)};
-    LineRenderer(fonts).paint(painter, layout, text, 0, colours, 1, {}, QRect(QPoint(0, 0), size));
-    return image;
+    return paintedLine(fonts, layout, text, 1, QSize(width, static_cast<int>(layout.height)));
 }
 
 } // namespace
